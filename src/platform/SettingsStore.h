@@ -1,0 +1,47 @@
+#pragma once
+// The user's settings store: keys holding named binary values, kept in one
+// small text file under $XDG_CONFIG_HOME/Vantrel/. Every write replaces the
+// file atomically; a damaged or foreign file reads as holding nothing.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+
+class SettingsStore {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    explicit SettingsStore(std::string filePath) : path_(std::move(filePath)) {}
+    // $XDG_CONFIG_HOME/Vantrel/settings.reg, XDG_CONFIG_HOME defaulting to ~/.config.
+    static std::string DefaultPath();
+    // The store of the current user, at DefaultPath() as it is when first used
+    // (tests point XDG_CONFIG_HOME elsewhere and call Reset()).
+    static SettingsStore& User();
+    static void ResetUser();
+
+    const std::string& path() const { return path_; }
+
+    bool keyExists(const std::string& key) const;
+    bool createKey(const std::string& key);
+    std::optional<Bytes> readValue(const std::string& key, const std::string& name) const;
+    bool writeValue(const std::string& key, const std::string& name, const Bytes& value);
+    bool deleteValue(const std::string& key, const std::string& name);
+    // All values of a key, by name.
+    std::map<std::string, Bytes> values(const std::string& key) const;
+
+private:
+    using Tree = std::map<std::string, std::map<std::string, Bytes>>;
+    Tree load() const;
+    bool save(const Tree& tree) const;
+
+    std::string path_;
+};
+
+// Canonical form of a key path: backslash-separated, no leading or trailing
+// separator, so "Software\Vantrel\" and "Software\Vantrel" name one key.
+std::string NormaliseKeyPath(const std::string& key);
+
+}  // namespace vantrel

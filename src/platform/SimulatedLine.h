@@ -1,0 +1,86 @@
+#pragma once
+// A serial line whose far end is a simulated instrument, timed by a Clock.
+// On a VirtualClock a read that finds nothing advances time instead of
+// waiting, so long quiet reads cost nothing in tests.
+#include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/SerialLine.h"
+#include "sim/Instrument.h"
+
+namespace vantrel {
+
+class SimulatedLine final : public SerialLine, private sim::ReplySink {
+public:
+    // With `emulateTiming` every byte takes 10 bit times at the configured
+    // speed in both directions (start, 8 data, stop).
+    SimulatedLine(Clock& clock, std::shared_ptr<sim::Instrument> instrument,
+                  bool emulateTiming = false);
+
+    ConfigureResult configure(int baud) override;
+    void setDtr(bool asserted) override;
+    void purge() override;
+    std::size_t write(const std::uint8_t* data, std::size_t len) override;
+    std::size_t readSome(std::uint8_t* buf, std::size_t max, Duration timeout) override;
+    bool hungUp() const override { return hungUp_; }
+    int lastError() const override { return 0; }
+
+    ~SimulatedLine() override;
+    // Counts this line among the live ones until it is destroyed.
+    void trackLifetime(std::shared_ptr<int> live);
+
+    // Test hooks.
+    void hangUp() { hungUp_ = true; }
+    // Queue bytes from the far end at an absolute time, bypassing the instrument.
+    void inject(std::string_view bytes, Duration at);
+    const std::vector<std::pair<Duration, bool>>& dtrChanges() const { return dtrChanges_; }
+    int baud() const { return baud_; }
+    Duration charTime() const;
+
+private:
+    void send(std::string_view bytes, Duration delay) override;
+
+    struct TimedByte {
+        Duration due;
+        std::uint8_t byte;
+    };
+
+    Clock& clock_;
+    std::shared_ptr<sim::Instrument> instrument_;
+    bool emulateTiming_;
+    int baud_ = 9600;
+    bool hungUp_ = false;
+    Duration commandArrival_{0};  // when the last write reached the instrument
+    std::deque<TimedByte> incoming_;
+    std::vector<std::pair<Duration, bool>> dtrChanges_;
+    std::shared_ptr<int> live_;
+};
+
+// Opens every port number onto one simulated instrument (demo mode, tests).
+class SimulatedLineOpener final : public LineOpener {
+public:
+    SimulatedLineOpener(Clock& clock, std::shared_ptr<sim::Instrument> instrument,
+                        bool emulateTiming = false)
+        : clock_(clock), instrument_(std::move(instrument)), emulateTiming_(emulateTiming) {}
+    std::unique_ptr<SerialLine> open(int portNumber, int& err) override;
+    void setInstrument(std::shared_ptr<sim::Instrument> instrument) {
+        instrument_ = std::move(instrument);
+    }
+    // The line handed out by the last open (for tests that inspect it).
+    SimulatedLine* lastLine() const { return lastLine_; }
+    int openCount() const { return openCount_; }
+    // Lines handed out and not yet destroyed.
+    int liveLines() const { return *live_; }
+
+private:
+    Clock& clock_;
+    std::shared_ptr<sim::Instrument> instrument_;
+    bool emulateTiming_;
+    SimulatedLine* lastLine_ = nullptr;
+    int openCount_ = 0;
+    std::shared_ptr<int> live_ = std::make_shared<int>(0);
+};
+
+}  // namespace vantrel

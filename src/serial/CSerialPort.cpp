@@ -1,0 +1,193 @@
+#include "serial/CSerialPort.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/SystemLineOpener.h"
+#include "serial/PumpMessages.h"
+
+using vantrel::ConfigureResult;
+using vantrel::Duration;
+
+CSerialPort::CSerialPort()
+    : clock_(&vantrel::SystemClock::instance()), opener_(vantrel::SystemLineOpener()) {}
+
+// The operating system would release the device at exit; closing here keeps
+// tests that create many ports from leaking descriptors.
+CSerialPort::~CSerialPort() = default;
+
+int CSerialPort::Open() {
+    Close();
+    lastOpenError_ = 0;
+    int err = 0;
+    auto line = opener_ ? opener_->open(portNumber_, err) : nullptr;
+    if (!line) {
+        lastOpenError_ = err;
+        return -1;
+    }
+    line_ = std::move(line);
+    switch (line_->configure(baudRate_)) {
+        case ConfigureResult::Ok:
+            break;
+        case ConfigureResult::TimeoutsFailed:
+            lastOpenError_ = line_->lastError();
+            return -5;
+        case ConfigureResult::GetStateFailed:
+            lastOpenError_ = line_->lastError();
+            return -4;
+        case ConfigureResult::SettingsRefused:
+            lastOpenError_ = line_->lastError();
+            return -3;
+        case ConfigureResult::SetStateFailed:
+            lastOpenError_ = line_->lastError();
+            return -2;
+    }
+    PulseDtr();
+    if (line_) line_->purge();
+    return 0;
+}
+
+int CSerialPort::Close() {
+    line_.reset();
+    return 0;
+}
+
+int CSerialPort::Purge() {
+    if (!line_) return -1;
+    line_->purge();
+    return 0;
+}
+
+void CSerialPort::PulseDtr() {
+    if (!line_) return;
+    clock_->sleep(std::chrono::milliseconds(10));
+    line_->setDtr(false);
+    clock_->sleep(std::chrono::milliseconds(10));
+    line_->setDtr(true);
+}
+
+void CSerialPort::Wait(Duration d) {
+    const Duration end = clock_->now() + d;
+    for (;;) {
+        const Duration left = end - clock_->now();
+        if (left.count() <= 0) break;
+        clock_->sleep(std::min(left, kPumpSlice));
+        PumpMessages();
+    }
+}
+
+void CSerialPort::LineGone() {
+    // A vanished device: the port counts as closed from now on.
+    line_.reset();
+}
+
+int CSerialPort::Write(const void* data, std::size_t& length) {
+    if (!line_) return -1;
+    line_->purge();
+    const std::size_t written = line_->write(static_cast<const std::uint8_t*>(data), length);
+    if (tap_ && written > 0)
+        tap_(TapDirection::Sent, std::string_view(static_cast<const char*>(data), written),
+             clock_->now());
+    length = written;
+    if (line_->hungUp()) LineGone();
+    PumpMessages();
+    return 0;
+}
+
+int CSerialPort::Write(std::string_view text) {
+    std::size_t length = text.size();
+    return Write(text.data(), length);
+}
+
+std::size_t CSerialPort::Request(char* into, std::size_t room) {
+    if (room == 0) return 0;
+    const Duration deadline = clock_->now() + kRequestTimeout;
+    for (;;) {
+        if (!line_) return 0;
+        const Duration left = deadline - clock_->now();
+        if (left.count() <= 0) return 0;
+        const std::size_t got = line_->readSome(reinterpret_cast<std::uint8_t*>(into), room,
+                                                std::min(left, kPumpSlice));
+        if (got > 0) {
+            if (tap_) tap_(TapDirection::Received, std::string_view(into, got), clock_->now());
+            return got;
+        }
+        if (line_->hungUp()) {
+            LineGone();
+            return 0;
+        }
+        PumpMessages();
+    }
+}
+
+int CSerialPort::Read(char* buffer, std::size_t& length, int quietCount) {
+    if (!line_) {
+        length = 0;
+        if (buffer) buffer[0] = '\0';
+        return -1;
+    }
+    const std::size_t limit = length;
+    std::size_t received = 0;
+    int idle = 0;
+    do {
+        const std::size_t got = Request(buffer + received, limit - received);
+        received += got;
+        idle = got > 0 ? 0 : idle + 1;
+        if (received >= limit || !line_) break;
+        PumpMessages();
+    } while (idle < quietCount + 1);
+    buffer[received] = '\0';
+    length = received;
+    return 0;
+}
+
+int CSerialPort::Read(std::string& reply, std::size_t maxLength, int quietCount) {
+    std::string buffer(maxLength + 1, '\0');
+    std::size_t length = maxLength;
+    const int rc = Read(buffer.data(), length, quietCount);
+    buffer.resize(length);
+    reply = std::move(buffer);
+    return rc;
+}
+
+namespace {
+// Occurrences of marker in text, each search starting one character after the
+// previous match, counting no further than `enough`.
+int CountMarkers(std::string_view text, std::string_view marker, int enough) {
+    if (marker.empty()) return 0;
+    int matches = 0;
+    std::size_t from = 0;
+    while (matches < enough) {
+        const std::size_t at = text.find(marker, from);
+        if (at == std::string_view::npos) break;
+        ++matches;
+        from = at + 1;
+    }
+    return matches;
+}
+}  // namespace
+
+int CSerialPort::ReadUntil(char* buffer, std::size_t& length, const char* marker, int count,
+                           int quietLimit) {
+    if (!line_) {
+        length = 0;
+        if (buffer) buffer[0] = '\0';
+        return -1;
+    }
+    const std::size_t limit = length;
+    const std::string_view mark = marker ? std::string_view(marker) : std::string_view();
+    std::size_t received = 0;
+    int idle = 0;
+    bool done = false;
+    do {
+        const std::size_t got = Request(buffer + received, limit - received);
+        received += got;
+        buffer[received] = '\0';
+        if (count > 0) done = CountMarkers({buffer, received}, mark, count + 1) >= count;
+        idle = got > 0 ? 0 : idle + 1;
+        if (received >= limit || !line_) break;
+        PumpMessages();
+    } while (idle < quietLimit && !done);
+    length = received;
+    return 0;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The one serial line of the program: open at a port number and speed,
+// purging writes, reads that end on quiet time or a marker, the DTR pulse.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Clock.h"
+#include "platform/SerialLine.h"
+
+enum class TapDirection { Sent, Received };
+
+class CSerialPort {
+public:
+    // How long one read request waits for the first byte.
+    static constexpr vantrel::Duration kRequestTimeout = std::chrono::milliseconds(500);
+    // The longest the port waits without letting the window run.
+    static constexpr vantrel::Duration kPumpSlice = std::chrono::milliseconds(10);
+
+    CSerialPort();
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+    ~CSerialPort();
+
+    void SetPortNumber(int n) { portNumber_ = n; }
+    void SetBaudRate(int bitsPerSecond) { baudRate_ = bitsPerSecond; }
+    int PortNumber() const { return portNumber_; }
+    int BaudRate() const { return baudRate_; }
+
+    // 0 opened; -1 open failed; -5 timeouts; -4 line state; -3 settings refused;
+    // -2 applying the state failed.
+    int Open();
+    int Close();
+    int Purge();
+    void PulseDtr();
+    int Write(const void* data, std::size_t& length);
+    int Read(char* buffer, std::size_t& length, int quietCount);
+    int ReadUntil(char* buffer, std::size_t& length, const char* marker, int count,
+                  int quietLimit);
+
+    // Conveniences over the buffer forms above for callers that keep strings.
+    int Write(std::string_view text);
+    int Read(std::string& reply, std::size_t maxLength, int quietCount);
+
+    bool IsOpen() const { return line_ != nullptr; }
+    // errno of the last failed Open (0 when there is no system error).
+    int LastOpenError() const { return lastOpenError_; }
+
+    // Waits d on the port's clock in short slices, pumping messages between.
+    void Wait(vantrel::Duration d);
+
+    void SetClock(vantrel::Clock* clock) { clock_ = clock; }
+    vantrel::Clock& Clock() const { return *clock_; }
+    void SetLineOpener(std::shared_ptr<vantrel::LineOpener> opener) { opener_ = std::move(opener); }
+
+    // Every byte sent and received passes here with its time.
+    using Tap = std::function<void(TapDirection, std::string_view, vantrel::Duration)>;
+    void SetTap(Tap tap) { tap_ = std::move(tap); }
+
+    // The exchange guard: held by whoever runs a conversation with the
+    // instrument, so that nothing started from a pumped event interleaves.
+    bool InExchange() const { return exchangeDepth_ > 0; }
+    class ExchangeGuard {
+    public:
+        explicit ExchangeGuard(CSerialPort& port) : port_(port) { ++port_.exchangeDepth_; }
+        ~ExchangeGuard() { --port_.exchangeDepth_; }
+        ExchangeGuard(const ExchangeGuard&) = delete;
+        ExchangeGuard& operator=(const ExchangeGuard&) = delete;
+
+    private:
+        CSerialPort& port_;
+    };
+
+private:
+    // One read request: up to 500 ms for the first byte, in pumped slices.
+    std::size_t Request(char* into, std::size_t room);
+    void LineGone();
+
+    std::unique_ptr<vantrel::SerialLine> line_;
+    int portNumber_ = 0;
+    int baudRate_ = 0;
+    int lastOpenError_ = 0;
+    int exchangeDepth_ = 0;
+    vantrel::Clock* clock_;
+    std::shared_ptr<vantrel::LineOpener> opener_;
+    Tap tap_;
+};

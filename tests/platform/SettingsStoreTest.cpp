@@ -1,0 +1,101 @@
+// The settings store file and CSettingsKey's 4-byte values.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/CSettingsKey.h"
+#include "platform/SettingsStore.h"
+
+namespace fs = std::filesystem;
+using vantrel::SettingsStore;
+
+namespace {
+
+struct StoreFixture : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("vantrel-store-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        SettingsStore::ResetUser();
+    }
+    void TearDown() override {
+        SettingsStore::ResetUser();
+        fs::remove_all(dir);
+    }
+    CSettingsKey key() {
+        CSettingsKey k;
+        EXPECT_TRUE(k.SetRootKey(CSettingsKey::CurrentUser));
+        EXPECT_TRUE(k.SetKey("Software\\Vantrel\\", true));
+        return k;
+    }
+};
+
+TEST_F(StoreFixture, FileLivesUnderXdgConfigHome) {
+    key().WriteInt("LastDevice", 3);
+    EXPECT_TRUE(fs::exists(dir / "Vantrel" / "settings.reg"));
+}
+
+TEST_F(StoreFixture, IntegersRoundTripAsFourLittleEndianBytes) {
+    CSettingsKey k = key();
+    EXPECT_FALSE(k.ValueExists("CommPort"));
+    EXPECT_EQ(k.ReadInt("CommPort", 1), 1);
+    for (std::int32_t v : {0, 3, 255, 65536, -1, INT32_MIN, INT32_MAX}) {
+        ASSERT_TRUE(k.WriteInt("CommPort", v));
+        EXPECT_TRUE(k.ValueExists("CommPort"));
+        EXPECT_EQ(k.ReadInt("CommPort", 1), v);
+    }
+    k.WriteInt("CommPort", 0x04030201);
+    auto raw = SettingsStore::User().readValue("HKEY_CURRENT_USER\\Software\\Vantrel", "CommPort");
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(*raw, (SettingsStore::Bytes{1, 2, 3, 4}));
+}
+
+TEST_F(StoreFixture, ValueLongerThanFourBytesReadsAsDefault) {
+    SettingsStore::User().writeValue("HKEY_CURRENT_USER\\Software\\Vantrel", "CommPort",
+                                     {3, 0, 0, 0, 0});
+    EXPECT_EQ(key().ReadInt("CommPort", 1), 1);
+}
+
+TEST_F(StoreFixture, DamagedOrForeignFileReadsAsAbsentValues) {
+    const char* contents[] = {
+        "",
+        "\x01\x02\xff garbage",
+        "Vantrel settings store 1\n[HKEY_CURRENT_USER\\Software\\Vantrel]\n\"CommPort\"=hex:0",
+        "Vantrel settings store 1\n[HKEY_CURRENT_USER\\Software\\Vantrel]\n\"CommPort=hex:03",
+        "[HKEY_CURRENT_USER\\Software\\Vantrel]\n\"CommPort\"=hex:03,00,00,00\n",
+    };
+    for (const char* text : contents) {
+        fs::create_directories(dir / "Vantrel");
+        std::ofstream(dir / "Vantrel" / "settings.reg", std::ios::binary) << text;
+        CSettingsKey k = key();
+        EXPECT_EQ(k.ReadInt("CommPort", 1), 1) << text;
+        // And the store can be written again over it.
+        EXPECT_TRUE(k.WriteInt("CommPort", 7));
+        EXPECT_EQ(k.ReadInt("CommPort", 1), 7);
+    }
+}
+
+TEST_F(StoreFixture, KeyPathsAndRoots) {
+    CSettingsKey k;
+    EXPECT_FALSE(k.SetRootKey(0x12345678u));
+    EXPECT_FALSE(k.SetKey("Software\\Nobody", false));
+    EXPECT_TRUE(k.SetKey("Software\\Nobody", true));
+    EXPECT_TRUE(k.SetKey("Software\\Nobody\\", false));
+    EXPECT_TRUE(k.SetKey("", false));
+}
+
+TEST_F(StoreFixture, WriteFailureIsReportedNotHidden) {
+    fs::create_directories(dir);
+    // A file where the Vantrel directory should be makes every write fail.
+    std::ofstream(dir / "Vantrel") << "in the way";
+    CSettingsKey k;
+    EXPECT_FALSE(k.SetKey("Software\\Vantrel\\", true));
+    EXPECT_FALSE(k.WriteInt("LastDevice", 1));
+}
+
+}  // namespace
