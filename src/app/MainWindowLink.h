@@ -1,0 +1,17 @@
+#pragma once
+// What a dialog may use of the main window: the parent widget, the driver
+// context (its serial port and state) and the variant readers. The main
+// window implements it; dialog tests hand in a small fake.
+#include "devices/DriverContext.h"
+
+class QWidget;
+
+class MainWindowLink {
+public:
+    virtual ~MainWindowLink() = default;
+    virtual QWidget* Widget() = 0;
+    virtual DriverContext MakeDriverContext() = 0;
+    // True when the page's ProtocolSelect has an option starting with
+    // `letter` selected; false when the page has no such list.
+    virtual bool IsDeviceProtocol(char letter) = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// The Birch flow monitor (scaled pulse output).
+#include <cstdint>
+#include <string>
+
+#include "devices/DriverContext.h"
+#include "devices/RateUnits.h"
+
+// Pulse volume units, named by their hex digits.
+enum PulseUnits : std::int32_t {
+    kPulseCubicFeet = 0x00,
+    kPulseCubicMeters = 0x10,
+    kPulseGallons = 0x20,
+    kPulseLiters = 0x30,
+};
+
+struct BirchRecord {
+    std::string ModelText;
+    std::string Version;
+    std::int32_t ValueZ = 0;
+    char InputType = 0;
+    double KFactor = 0;
+    double Offset = 0;
+    double PulseVolume = 0;
+    double PulseWidth = 0;
+    double ValueN = 0;
+    double CurrentRate = 0;
+    double ValueI = 0;
+    std::int32_t ValueT = 0;
+    double ValueY = 0;
+    std::int32_t UnitsCode = 0;
+    std::int32_t PulseUnitsCode = 0;
+};
+
+class CBirchDevice {
+public:
+    explicit CBirchDevice(const DriverContext& context);
+    int ReadAll(BirchRecord& record);
+    int WriteParameters(const BirchRecord& record);
+    const UnitsTable& RateUnits() const { return rateUnits_; }
+
+private:
+    void InitUnits();
+    DriverContext context_;
+    UnitsTable rateUnits_;
+};
