@@ -1,0 +1,12 @@
+#pragma once
+// The vantrel-cli subcommands. Each takes the arguments after its name and
+// returns the exit code: 0 success, 1 failure, 2 usage.
+#include <string>
+#include <vector>
+
+using CliArgs = std::vector<std::string>;
+
+int RunPorts(const CliArgs& args);
+int RunPoll(const CliArgs& args);
+int RunGet(const CliArgs& args);
+int RunSet(const CliArgs& args);

@@ -1,0 +1,3 @@
+#include "cli/Commands.h"
+
+int RunPorts(const CliArgs&) { return 1; }
