@@ -1,0 +1,117 @@
+#include "app/Services.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+
+// The caption of a box opened without one.
+const QString kProgramName = QStringLiteral("Vantrel");
+
+QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+        case MsgButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case MsgButtons::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon IconOf(MsgIcon icon) {
+    switch (icon) {
+        case MsgIcon::Information: return QMessageBox::Information;
+        case MsgIcon::Warning: return QMessageBox::Warning;
+        case MsgIcon::Error: return QMessageBox::Critical;
+        case MsgIcon::Question: return QMessageBox::Question;
+        case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// What closing the box without a button means for each set of buttons.
+int DismissedResult(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::YesNo: return IDNO;
+        case MsgButtons::YesNoCancel: return IDCANCEL;
+        case MsgButtons::Ok: break;
+    }
+    return IDOK;
+}
+
+class QtMessageService final : public MessageService {
+public:
+    int Show(QWidget* parent, const QString& text, const QString& caption, MsgButtons buttons,
+             MsgIcon icon) override {
+        QMessageBox box(IconOf(icon), caption.isEmpty() ? kProgramName : caption, text,
+                        ButtonsOf(buttons), parent);
+        switch (box.exec()) {
+            case QMessageBox::Ok: return IDOK;
+            case QMessageBox::Yes: return IDYES;
+            case QMessageBox::No: return IDNO;
+            case QMessageBox::Cancel: return IDCANCEL;
+            default: return DismissedResult(buttons);
+        }
+    }
+};
+
+class DesktopShellService final : public ShellService {
+public:
+    bool OpenUrl(const QString& url) override {
+        const QUrl parsed(url, QUrl::StrictMode);
+        return parsed.isValid() && QDesktopServices::openUrl(parsed);
+    }
+    // The desktop opener starts in the background and reports success even
+    // for a file that is not there, so a missing file is caught here.
+    bool OpenFile(const QString& path) override {
+        const QFileInfo info(path);
+        if (!info.isFile() || !info.isReadable()) return false;
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    }
+};
+
+QtMessageService& RealMessages() {
+    static QtMessageService service;
+    return service;
+}
+
+DesktopShellService& RealShell() {
+    static DesktopShellService service;
+    return service;
+}
+
+MessageService* g_messages = nullptr;
+ShellService* g_shell = nullptr;
+
+}  // namespace
+
+MessageService& Messages() { return g_messages ? *g_messages : RealMessages(); }
+ShellService& Shell() { return g_shell ? *g_shell : RealShell(); }
+void SetMessageService(MessageService* service) { g_messages = service; }
+void SetShellService(ShellService* service) { g_shell = service; }
+
+int RecordingMessageService::Show(QWidget*, const QString& text, const QString& caption,
+                                  MsgButtons buttons, MsgIcon icon) {
+    boxes.push_back({text, caption, buttons, icon});
+    // A copy: the callback may show another box, which grows `boxes`.
+    const Box shown = boxes.back();
+    if (onShow) onShow(shown);
+    if (!answers.empty()) {
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    return buttons == MsgButtons::Ok ? IDOK : IDYES;
+}
+
+bool RecordingShellService::OpenUrl(const QString& url) {
+    urls.push_back(url);
+    return true;
+}
+
+bool RecordingShellService::OpenFile(const QString& path) {
+    files.push_back(path);
+    return fileResult;
+}
