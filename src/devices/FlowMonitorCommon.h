@@ -1,0 +1,36 @@
+#pragma once
+// What the Alder and Birch drivers share: their units rows, the full-read
+// exchange, the sensor input-type lines and the command that sets the type.
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "devices/RateUnits.h"
+
+class CSerialPort;
+
+// The eight rate rows both models list, in the order of their unit lists.
+UnitsTable FlowMonitorRateUnits();
+
+// Sends "v\r" and reads the reply until 1.5 s of quiet. Returns kReadOk,
+// kReadNoReply (no byte, or no port) or kReadRefused ("invalid" anywhere).
+int ReadFullReply(CSerialPort* port, std::string& reply);
+
+// 's' when the sine line is present (looked for first), 'p' for the pulse
+// line, else '4'. The models spell the sine line differently.
+char InputTypeFromReply(std::string_view reply, std::string_view sineLine);
+
+// "s=0001\r" for 's', "s=0000\r" for 'p', "s=0002\r" for '4', else "s=0003\r".
+std::string InputTypeCommand(char inputType);
+
+// One key of a full read and where its value goes.
+struct ReplyField {
+    std::string_view key;
+    std::function<void(const std::string& value)> store;
+};
+
+// Stores the fields in order; stops with kReadIncomplete at the first key
+// that is missing, empty or unterminated (earlier fields keep their new
+// values). kReadOk when all were stored.
+int StoreReplyFields(std::string_view reply, std::initializer_list<ReplyField> fields);

@@ -1,0 +1,170 @@
+// The reply parsing and command composing every driver relies on, against
+// the instruments' worked examples.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "devices/ReplyHelpers.h"
+#include "tests/devices/DeviceTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ExtractReplyField, FindsValuesOnlyAtLineStartUpToCrLf) {
+    const std::string v35(35, '7');
+    const std::string v36(36, '7');
+    struct Case {
+        const char* what;
+        std::string key;
+        std::string reply;
+        std::string expected;  // empty: returns 0
+    } cases[] = {
+        {"plain", "\r\nk=", "\r\nv1.07\r\nk=7F000000\r\nu=0100\r\n", "7F000000"},
+        {"version key has no =", "\r\nv", "\r\nv1.07\r\nk=7F000000\r\n", "1.07"},
+        {"first occurrence wins", "\r\nk=", "\r\nk=7F000000\r\nk=85480000\r\n", "7F000000"},
+        {"key inside another line", "\r\nn=", "\r\n4n20=00001234\r\nf=00000000\r\n", ""},
+        {"key without line start", "\r\nk=", "k=7F000000\r\n", ""},
+        {"empty value", "\r\nk=", "\r\nk=\r\nu=0100\r\n", ""},
+        {"unterminated last line", "\r\nu=", "\r\nk=7F000000\r\nu=0100", ""},
+        {"CR alone does not end a value", "\r\nu=", "\r\nu=0100\r", ""},
+        {"missing key", "\r\nd=", "\r\nk=7F000000\r\n", ""},
+        {"35 characters fit", "\r\nv", "\r\nv" + v35 + "\r\n", v35},
+        {"36 characters count as missing", "\r\nv", "\r\nv" + v36 + "\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        std::string out = "stale";
+        EXPECT_EQ(ExtractReplyField(c.key, c.reply, out), c.expected.size()) << c.what;
+        EXPECT_EQ(out, c.expected) << c.what;
+    }
+}
+
+TEST(DecodeDeviceFloat, WorkedExamplesInBothLetterCases) {
+    struct Case {
+        const char* text;
+        float expected;
+    } cases[] = {
+        {"7F000000", 1.0f},
+        {"7f000000", 1.0f},
+        {"80A00000", -2.5f},
+        {"80a00000", -2.5f},
+        {"85480000", 100.0f},
+        {"00000000", 0.0f},
+        {"8248F5C3", 12.56f},
+        {"8248f5c3", 12.56f},
+        // Characters that are not hex digits count as 0.
+        {"7FZZ0000", 1.0f},
+        {"7F00 \r\n", 1.0f},
+        // A short value is never read past its end: missing digits are 0.
+        {"7F", 1.0f},
+        {"80", 2.0f},
+        {"80A", -2.5f},
+        {"", 0.0f},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DecodeDeviceFloat(c.text), c.expected) << c.text;
+}
+
+TEST(DecodeDeviceFloat, OnlyTheFirstEightCharactersCount) {
+    EXPECT_EQ(DecodeDeviceFloat("7F000000FFFF"), 1.0f);
+}
+
+TEST(ParseRadix, UpperCasesSkipsNonDigitsAndWrapsToSigned) {
+    struct Case {
+        const char* text;
+        int width;
+        int base;
+        std::int32_t expected;
+    } cases[] = {
+        {"00ff", 4, 16, 255},
+        {"0G1F", 4, 16, 0x1F},  // G is no hex digit: skipped, no shift
+        {"0G1F", 2, 16, 0},     // a skipped character still uses up width
+        {"FFFFFFFF", 8, 16, -1},
+        {"80000000", 8, 16, std::numeric_limits<std::int32_t>::min()},
+        {"7fffffff", 8, 16, std::numeric_limits<std::int32_t>::max()},
+        {"123456789ABC", 12, 16, 0x56789ABC},  // wraps, no overflow trap
+        {"1F", 8, 16, 0x1F},                   // width beyond the text reads what exists
+        {"1234", 2, 10, 12},
+        {"1012", 4, 2, 5},  // 2 is no binary digit
+        {"zz", 2, 36, 35 * 36 + 35},
+        {"", 4, 16, 0},
+        {"FF", 4, 1, 0},  // no such base
+        {"FF", 4, 37, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseRadix(c.text, c.width, c.base), c.expected)
+            << c.text << " width " << c.width << " base " << c.base;
+}
+
+TEST(ModelConversions, Hex4Hex8LowByteFirstAndFirstByte) {
+    EXPECT_EQ(Hex4("0100"), 0x100);
+    EXPECT_EQ(Hex4("01000000"), 0x100);  // only four digits
+    EXPECT_EQ(Hex8("0001A2B3"), 0x1A2B3);
+    EXPECT_EQ(Hex4LowByteFirst("0100"), 1);
+    EXPECT_EQ(Hex4LowByteFirst("0001"), 256);
+    EXPECT_EQ(Hex4LowByteFirst("0801"), 0x0108);
+    EXPECT_EQ(Hex4LowByteFirst("0300"), 3);
+    EXPECT_EQ(Hex4LowByteFirst("03"), 3);  // missing high byte counts as 0
+    EXPECT_EQ(FirstByte("1E000000"), 30);
+    EXPECT_EQ(FirstByte("10000000"), 16);
+    EXPECT_EQ(FirstByte("FF000000"), 255);  // unsigned, not -1
+    EXPECT_EQ(ParseHexLittleEndian("01020304"), 0x04030201);
+    EXPECT_EQ(ParseHexLittleEndian("ffffffff"), -1);
+    EXPECT_EQ(ParseHexLittleEndian("01"), 1);
+    EXPECT_EQ(DecodeIeeeHex("3F800000"), 1.0f);
+    EXPECT_EQ(DecodeIeeeHex("c0200000"), -2.5f);
+    EXPECT_EQ(DecodeIeeeHex("42C8"), 100.0f);
+}
+
+TEST(SettingCommands, FloatsAreCutToTenCharactersThenCr) {
+    struct Case {
+        const char* key;
+        double value;
+        const char* expected;
+    } cases[] = {
+        {"k", 1.0, "k=1.000000\r"},
+        {"h", 10000.0, "h=10000.00\r"},
+        {"o", -0.196, "o=-0.19600\r"},
+        {"k", 13.74283, "k=13.74283\r"},
+        {"h", 123456789.0, "h=12345678\r"},
+        {"h", 1e30, "h=10000000\r"},
+        {"w", std::numeric_limits<double>::max(), "w=17976931\r"},
+        {"l", -1e300, "l=-1000000\r"},
+        {"n", 1e-9, "n=0.000000\r"},
+        // Not a number the instrument can take: sent as 0.
+        {"k", std::numeric_limits<double>::quiet_NaN(), "k=0.000000\r"},
+        {"k", -std::numeric_limits<double>::infinity(), "k=0.000000\r"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FloatSetting(c.key, c.value), c.expected) << c.value;
+}
+
+TEST(SettingCommands, IntegersInDecimalAndHexAreNotCut) {
+    EXPECT_EQ(IntSetting("u", 1), "u=0001\r");
+    EXPECT_EQ(IntSetting("u", 8), "u=0008\r");
+    EXPECT_EQ(IntSetting("u", 123456), "u=123456\r");
+    EXPECT_EQ(IntSetting("u", -1), "u=-0001\r");
+    EXPECT_EQ(HexSetting("d", 0x20), "d=0020\r");
+    EXPECT_EQ(HexSetting("d", 0), "d=0000\r");
+    EXPECT_EQ(HexSetting("d", 0xABC), "d=0abc\r");
+    EXPECT_EQ(HexSetting("d", -1), "d=ffffffff\r");
+}
+
+TEST(SendPaced, OneWritePerCharacterFiftyMillisecondsApart) {
+    devtest::PortOnVirtualTime rig(std::make_shared<devtest::ScriptedInstrument>());
+    std::vector<std::pair<std::string, vantrel::Duration>> writes;
+    rig.port.SetTap([&](TapDirection direction, std::string_view bytes, vantrel::Duration at) {
+        if (direction == TapDirection::Sent) writes.emplace_back(std::string(bytes), at);
+    });
+    const vantrel::Duration t0 = rig.clock.now();
+    SendPaced(rig.port, "u=1\r");
+    ASSERT_EQ(writes.size(), 4u);
+    const char* expected[] = {"u", "=", "1", "\r"};
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        EXPECT_EQ(writes[i].first, expected[i]);
+        EXPECT_EQ(writes[i].second - t0, 50ms * static_cast<long>(i));
+    }
+    EXPECT_EQ(rig.clock.now() - t0, 200ms);  // no pause beyond the last character's
+}
+
+}  // namespace
