@@ -28,6 +28,7 @@ public:
     QString ElementMarkup(const QString& id) const;
     QString ElementText(const QString& id) const;
     bool IsElementVisible(const QString& id) const;
+    void SetElementVisible(const QString& id, bool visible);
     // What a user does (tests drive pages through these too).
     void ClickElement(const QString& id);
     void SetChecked(const QString& id, bool checked);
@@ -38,6 +39,8 @@ public:
 signals:
     // A button, link or other clickable element was clicked.
     void ElementClicked(const QString& id);
+    // The user changed a list's choice (ProtocolSelect).
+    void ElementChanged(const QString& id);
 
 private:
     struct Impl;
