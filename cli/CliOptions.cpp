@@ -1,4 +1,112 @@
 #include "cli/CliOptions.h"
 
-std::optional<CliTarget> ParseTarget(const CliArgs&) { return std::nullopt; }
-bool OpenTarget(const CliTarget&, CSerialPort&) { return false; }
+#include <cstdio>
+
+#include "app/CSettingsKey.h"
+#include "platform/Clock.h"
+#include "platform/PortMap.h"
+#include "platform/SimulatedLine.h"
+#include "platform/SystemErrorText.h"
+#include "sim/InstrumentFactory.h"
+
+namespace {
+
+std::string ModelNames() {
+    std::string names;
+    for (const auto& m : kModels) names += (names.empty() ? "" : ", ") + std::string(m.cliName);
+    return names;
+}
+
+std::optional<CliTarget> UsageError(const std::string& message) {
+    std::fprintf(stderr, "vantrel-cli: %s\n", message.c_str());
+    return std::nullopt;
+}
+
+// The port the main window remembers, for commands given no port at all.
+int StoredCommPort() {
+    CSettingsKey key;
+    if (!key.SetRootKey(CSettingsKey::CurrentUser) || !key.SetKey("Software\\Vantrel\\", false))
+        return 0;
+    return key.ReadInt("CommPort", 0);
+}
+
+}  // namespace
+
+std::optional<CliTarget> ParseTarget(const CliArgs& args) {
+    CliTarget target;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool takesValue = arg == "--model" || arg == "--port" || arg == "--device";
+        if (takesValue && i + 1 >= args.size()) return UsageError(arg + " needs a value");
+        if (arg == "--model") {
+            target.model = ModelByCliName(args[++i]);
+            if (!target.model)
+                return UsageError("unknown model '" + args[i] + "'; models: " + ModelNames());
+        } else if (arg == "--port") {
+            const std::string& v = args[++i];
+            const bool digits = !v.empty() && v.size() <= 3 &&
+                                v.find_first_not_of("0123456789") == std::string::npos;
+            target.port = digits ? std::stoi(v) : 0;
+            if (target.port < vantrel::PortMap::kFirst || target.port > vantrel::PortMap::kLast)
+                return UsageError("--port wants a number from 1 to 255, not '" + v + "'");
+        } else if (arg == "--device") {
+            target.device = args[++i];
+            if (target.device.empty() || target.device.front() != '/')
+                return UsageError("--device wants an absolute path, not '" + target.device + "'");
+        } else if (arg == "--demo") {
+            target.demo = true;
+        } else if (arg == "--json") {
+            target.json = true;
+        } else {
+            target.rest.push_back(arg);
+        }
+    }
+    if ((target.port != 0) + !target.device.empty() + target.demo > 1)
+        return UsageError("give only one of --port, --device and --demo");
+    return target;
+}
+
+bool OpenTarget(const CliTarget& target, CSerialPort& port) {
+    if (!target.model) {
+        std::fprintf(stderr, "vantrel-cli: no model given (--model %s)\n", ModelNames().c_str());
+        return false;
+    }
+    const ModelInfo& info = InfoOf(*target.model);
+    int number = target.port;
+    if (target.demo) {
+        auto instrument = vantrel::sim::MakeInstrument(std::string(info.cliName));
+        if (!instrument) {
+            std::fprintf(stderr, "vantrel-cli: no simulator for the %s yet\n",
+                         std::string(info.name).c_str());
+            return false;
+        }
+        // The port keeps the opener, and with it the simulator, alive.
+        port.SetLineOpener(std::make_shared<vantrel::SimulatedLineOpener>(
+            vantrel::SystemClock::instance(), std::move(instrument)));
+        number = number ? number : 1;
+    } else if (!target.device.empty()) {
+        // A number for this run only: nothing is stored.
+        vantrel::PortMap::AddSessionPath(target.device);
+        const auto n = vantrel::PortMap().NumberFor(target.device);
+        if (!n) {
+            std::fprintf(stderr, "vantrel-cli: no free port number for %s\n",
+                         target.device.c_str());
+            return false;
+        }
+        number = *n;
+    } else if (number == 0) {
+        number = StoredCommPort();
+        if (number == 0) {
+            std::fprintf(stderr, "vantrel-cli: give --port N, --device PATH or --demo\n");
+            return false;
+        }
+    }
+    port.SetPortNumber(number);
+    port.SetBaudRate(info.baud);
+    if (port.Open() != 0) {
+        std::fprintf(stderr, "Error Opening COM%d:\n%s\n", number,
+                     vantrel::SystemErrorText(port.LastOpenError()).c_str());
+        return false;
+    }
+    return true;
+}

@@ -2,17 +2,26 @@
 
 #include <cerrno>
 
+#include "platform/PortMap.h"
+#include "platform/PosixSerialLine.h"
+
 namespace vantrel {
 namespace {
-// Placeholder until the port map and the POSIX line are in place.
-class NoPortsOpener final : public LineOpener {
+// COM number -> path through a freshly built port map -> exclusive tty.
+class PortMapOpener final : public LineOpener {
 public:
-    std::unique_ptr<SerialLine> open(int, int& err) override {
-        err = ENOENT;
-        return nullptr;
+    std::unique_ptr<SerialLine> open(int portNumber, int& err) override {
+        const auto path = PortMap().PathFor(portNumber);
+        if (!path) {
+            err = ENOENT;
+            return nullptr;
+        }
+        return PosixSerialLine::Open(*path, err);
     }
 };
 }  // namespace
 
-std::shared_ptr<LineOpener> SystemLineOpener() { return std::make_shared<NoPortsOpener>(); }
+std::shared_ptr<LineOpener> SystemLineOpener() {
+    return std::make_shared<PortMapOpener>();
+}
 }  // namespace vantrel

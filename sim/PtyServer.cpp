@@ -1,0 +1,142 @@
+#include "sim/PtyServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace vantrel::sim {
+namespace {
+
+// A client that sends without ever reading must not make the queue grow
+// without bound.
+constexpr std::size_t kMaxQueued = 1 << 20;
+
+void CloseFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+PtyServer::PtyServer(std::shared_ptr<Instrument> instrument, int bitRate)
+    : instrument_(std::move(instrument)), bitRate_(bitRate) {}
+
+PtyServer::~PtyServer() {
+    stop();
+}
+
+Duration PtyServer::CharTime() const {
+    return bitRate_ > 0 ? Duration{10'000'000 / bitRate_} : Duration{0};
+}
+
+int PtyServer::start() {
+    if (running()) return 0;
+    int err = 0;
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) err = errno;
+    char name[128] = {};
+    if (err == 0 && ::ptsname_r(master_, name, sizeof name) != 0) err = errno;
+    if (err == 0) {
+        slavePath_ = name;
+        slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (slave_ < 0) err = errno;
+    }
+    termios t{};
+    if (err == 0 && ::tcgetattr(slave_, &t) != 0) err = errno;
+    if (err == 0) {
+        // Raw on the slave side: no echo, no line editing, no CR/LF games.
+        ::cfmakeraw(&t);
+        t.c_cflag |= CLOCAL | CREAD;
+        if (::tcsetattr(slave_, TCSANOW, &t) != 0) err = errno;
+    }
+    if (err == 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) err = errno;
+    if (err == 0 && ::fcntl(master_, F_SETFL, O_NONBLOCK) != 0) err = errno;
+    if (err != 0) {
+        stop();
+        return err;
+    }
+    if (bitRate_ > 0) instrument_->lineConfigured(bitRate_);
+    stopping_ = false;
+    thread_ = std::thread([this] { Serve(); });
+    return 0;
+}
+
+void PtyServer::stop() {
+    if (thread_.joinable()) {
+        stopping_ = true;
+        const char wake = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake_[1], &wake, 1);
+        thread_.join();
+    }
+    CloseFd(slave_);
+    CloseFd(master_);
+    CloseFd(wake_[0]);
+    CloseFd(wake_[1]);
+    outgoing_.clear();
+}
+
+void PtyServer::send(std::string_view bytes, Duration delay) {
+    Duration due = commandArrival_ + delay;
+    if (!outgoing_.empty()) due = std::max(due, outgoing_.back().due);
+    for (char c : bytes) {
+        if (outgoing_.size() >= kMaxQueued) break;
+        due += CharTime();
+        outgoing_.push_back({due, c});
+    }
+}
+
+void PtyServer::ReadCommands() {
+    char buf[512];
+    for (;;) {
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n <= 0) return;  // EAGAIN, or nothing more
+        commandArrival_ = SystemClock::instance().now();
+        instrument_->receive(std::string_view(buf, static_cast<std::size_t>(n)), commandArrival_,
+                             *this);
+    }
+}
+
+void PtyServer::ReleaseDueBytes() {
+    const Duration now = SystemClock::instance().now();
+    std::string due;
+    for (const auto& b : outgoing_) {
+        if (b.due > now) break;
+        due += b.byte;
+    }
+    if (due.empty()) return;
+    const ssize_t n = ::write(master_, due.data(), due.size());
+    // What the slave's buffer cannot take now goes out on a later turn.
+    if (n > 0) outgoing_.erase(outgoing_.begin(), outgoing_.begin() + n);
+}
+
+void PtyServer::Serve() {
+    while (!stopping_) {
+        // Sleep until a command arrives, the next reply byte is due or stop().
+        int timeoutMs = -1;
+        if (!outgoing_.empty()) {
+            const Duration wait = outgoing_.front().due - SystemClock::instance().now();
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                wait + std::chrono::microseconds(999));
+            timeoutMs = static_cast<int>(std::clamp<long>(ms.count(), 0, 1000));
+        }
+        pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        if (::poll(fds, 2, timeoutMs) < 0 && errno != EINTR) break;
+        if (fds[1].revents) break;
+        if (fds[0].revents & POLLIN) {
+            ReadCommands();
+        } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            ::poll(nullptr, 0, 10);  // never spin on a line in trouble
+        }
+        ReleaseDueBytes();
+        // The slave's input buffer is full: try again shortly, not at once.
+        if (!outgoing_.empty() && outgoing_.front().due <= SystemClock::instance().now())
+            ::poll(nullptr, 0, 5);
+    }
+}
+
+}  // namespace vantrel::sim
