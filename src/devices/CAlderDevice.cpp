@@ -13,18 +13,11 @@ void CAlderDevice::InitUnits() {
 
 int CAlderDevice::ReadAll(AlderRecord& record) {
     std::string reply;
-    if (const int rc = ReadFullReply(context_.port, reply); rc != kReadOk) return rc;
-    record.ModelText = "Alder";
-    using V = const std::string&;
-    if (const int rc = StoreReplyFields(reply,
-                                        {
-                                            {"\r\nv", [&](V v) { record.Version = v; }},
-                                            {"\r\nz=", [&](V v) { record.ValueZ = Hex4(v); }},
-                                        });
+    // The Alder ends its sine line with CR alone.
+    if (const int rc = ReadCommonHead(context_.port, reply, record, "Alder", "\r\ns\r");
         rc != kReadOk)
         return rc;
-    // The Alder ends its sine line with CR alone.
-    record.InputType = InputTypeFromReply(reply, "\r\ns\r");
+    using V = const std::string&;
     return StoreReplyFields(
         reply, {
                    {"\r\nk=", [&](V v) { record.KFactor = DecodeDeviceFloat(v); }},

@@ -37,17 +37,10 @@ void CBirchDevice::InitUnits() {
 
 int CBirchDevice::ReadAll(BirchRecord& record) {
     std::string reply;
-    if (const int rc = ReadFullReply(context_.port, reply); rc != kReadOk) return rc;
-    record.ModelText = "Birch";
-    using V = const std::string&;
-    if (const int rc = StoreReplyFields(reply,
-                                        {
-                                            {"\r\nv", [&](V v) { record.Version = v; }},
-                                            {"\r\nz=", [&](V v) { record.ValueZ = Hex4(v); }},
-                                        });
+    if (const int rc = ReadCommonHead(context_.port, reply, record, "Birch", "\r\ns\r\n");
         rc != kReadOk)
         return rc;
-    record.InputType = InputTypeFromReply(reply, "\r\ns\r\n");
+    using V = const std::string&;
     return StoreReplyFields(
         reply,
         {

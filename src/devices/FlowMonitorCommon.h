@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "devices/RateUnits.h"
+#include "devices/ReplyHelpers.h"
 
 class CSerialPort;
 
@@ -34,3 +35,23 @@ struct ReplyField {
 // that is missing, empty or unterminated (earlier fields keep their new
 // values). kReadOk when all were stored.
 int StoreReplyFields(std::string_view reply, std::initializer_list<ReplyField> fields);
+
+// The read and the fields both models begin with: the model text, the
+// version, z and the input type. `sineLine` is the model's spelling of the
+// sine line. kReadOk when the model's own keys may follow.
+template <typename Record>
+int ReadCommonHead(CSerialPort* port, std::string& reply, Record& record,
+                   std::string_view modelText, std::string_view sineLine) {
+    if (const int rc = ReadFullReply(port, reply); rc != kReadOk) return rc;
+    record.ModelText = modelText;
+    if (const int rc =
+            StoreReplyFields(reply,
+                             {
+                                 {"\r\nv", [&](const std::string& v) { record.Version = v; }},
+                                 {"\r\nz=", [&](const std::string& v) { record.ValueZ = Hex4(v); }},
+                             });
+        rc != kReadOk)
+        return rc;
+    record.InputType = InputTypeFromReply(reply, sineLine);
+    return kReadOk;
+}
