@@ -14,6 +14,8 @@
 namespace Pages {
 namespace {
 
+constexpr int kButtonWidth = 100;
+
 const char* RoleOf(Kind kind) {
     switch (kind) {
         case Kind::Heading: return "heading";
@@ -48,6 +50,7 @@ QWidget* MakeWidget(const ElementSpec& spec) {
         case Kind::Button: {
             auto* button = new QPushButton(content);
             button->setAutoDefault(false);
+            button->setFixedWidth(kButtonWidth);
             return button;
         }
         case Kind::Checkbox: return new QCheckBox(content);
