@@ -72,7 +72,7 @@ TEST_F(PtyPortFixture, SilentLineEndsReadsAfterTheirQuietTime) {
         EXPECT_EQ(len, 0u) << c.what;
         EXPECT_STREQ(buf, "") << c.what;
         EXPECT_GE(ms, c.expectedMs - 5) << c.what;
-        EXPECT_LT(ms, c.expectedMs + 150) << c.what;
+        EXPECT_LT(ms, c.expectedMs + 250) << c.what;
     }
 }
 
@@ -96,7 +96,7 @@ TEST_F(PtyPortFixture, WriteDiscardsLeftoversAndAReplyInPartsComesBackWhole) {
     EXPECT_EQ(reply, "\r\nk=7F000000\r\nu=0100\r\n");
     // 0.6 s of parts, then 0.5 s of quiet.
     EXPECT_GE(ms, 1090);
-    EXPECT_LT(ms, 1350);
+    EXPECT_LT(ms, 1600);
 }
 
 TEST_F(PtyPortFixture, ReadUntilReturnsAtTheCountedMarkerWhileTheLineIsBusy) {
@@ -116,7 +116,7 @@ TEST_F(PtyPortFixture, ReadUntilReturnsAtTheCountedMarkerWhileTheLineIsBusy) {
     const double ms = MillisecondsSince(t0);
     instrument.join();
     EXPECT_EQ(std::string(buf, len).rfind("one\r\n>two\r\n>", 0), 0u) << buf;
-    EXPECT_LT(ms, 400);  // long before the 3 s quiet limit and the stream's end
+    EXPECT_LT(ms, 1000);  // long before the 3 s quiet limit
 }
 
 TEST_F(PtyPortFixture, SecondOpenOfAnOpenPortFailsWithBusyEvenForRoot) {

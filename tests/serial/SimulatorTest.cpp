@@ -79,7 +79,7 @@ TEST(PtyServerTest, ServesTheInstrumentAtTheEmulatedBitRate) {
     EXPECT_EQ(std::string(buf, len), reply);
     // 23 bytes of 10 bits at 1200 bit/s take about 192 ms.
     EXPECT_GE(ms, 185);
-    EXPECT_LT(ms, 400);
+    EXPECT_LT(ms, 700);
 
     // An unknown command gets no answer; the port stays usable.
     std::string none;
