@@ -1,0 +1,142 @@
+#pragma once
+// The main window: the model's page, the menus, the two-pane status bar, the
+// one serial port and the poll timer. Its work is split by job over
+// MainMenus, MainStatusBar, MainConnection, MainPoll and MainActions.
+#include <QMainWindow>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "app/MainWindowEnvironment.h"
+#include "app/MainWindowLink.h"
+#include "app/ModelTable.h"
+#include "serial/CSerialPort.h"
+
+class CPageView;
+class QAction;
+class QLabel;
+class QMenu;
+namespace vantrel {
+class SimulatedLineOpener;
+}
+
+class CVantrelDlg : public QMainWindow, public MainWindowLink {
+    Q_OBJECT
+public:
+    static constexpr int kPollTimerId = 256;
+    static constexpr int kFirstPollDelayMs = 5000;
+    static constexpr int kStatusPaneRest = 160;  // pane 1 width; pane 0 takes the rest
+
+    explicit CVantrelDlg(MainWindowEnvironment env = {}, QWidget* parent = nullptr);
+    ~CVantrelDlg() override;
+
+    // Title, status bar, the last model (opening its port) and the poll timer.
+    bool OnInitDialog();
+
+    // Device selection and connection.
+    void SelectDevice(int command, int index);
+    void OpenPort();
+    bool IsDeviceProtocolPlain();
+    bool IsDeviceProtocolN2();
+    bool IsDeviceProtocolLonWorks();
+    bool IsDeviceProtocolBacnet();
+    bool IsDeviceProtocolModbus();
+    bool IsDeviceProtocolNet();
+
+    // Polling. OnTimer is the poll timer's tick.
+    void OnTimer();
+    void PollNow();
+    int PollDevice();
+    void ShowBusy(bool on);
+    void UncheckAutoPoll();
+    bool IsAutoPollChecked() const;
+    // The common failure of a poll: the box, then Auto Poll unchecked.
+    void ShowPollFailure();
+
+    // Menu commands, page clicks and the actions they start.
+    void OnCommand(int command);
+    void OnElementClicked(const QString& id);
+    void OnPollButton();
+    void OnParameters();
+    void OnClearTotals();
+    void OnSetCommPort();
+    void OnAbout();
+
+    // MainWindowLink.
+    QWidget* Widget() override { return this; }
+    DriverContext MakeDriverContext() override;
+    bool IsDeviceProtocol(char letter) override;
+
+    // State, for the dialogs and the tests.
+    CSerialPort& Port() { return port_; }
+    CPageView& Page() { return *page_; }
+    vantrel::Clock& Clock() const { return *clock_; }
+    std::optional<Model> CurrentModel() const { return ModelByCommand(currentModel_); }
+    int CurrentModelCommand() const { return currentModel_; }
+    int PortNumber() const { return portNumber_; }
+    bool IsOnline() const { return online_ != 0; }
+    bool IsBusy() const { return busy_ != 0; }
+    bool IsDemo() const { return demoOpener_ != nullptr; }
+    QString StatusText(int pane) const;
+    void SetStatusText(int pane, const QString& text);
+    int StatusPaneWidth(int pane) const;
+    QAction* CommandAction(int command) const;
+    const QTimer& PollTimer() const { return pollTimer_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // MainMenus.cpp
+    void BuildMenus();
+    void AddAboutEntry(QMenu& menu, const QString& text);
+    QAction* AddCommand(QMenu& menu, int command, const QString& text);
+    void UpdateDeviceMenu();
+    // MainStatusBar.cpp
+    void BuildStatusBar();
+    void LayoutStatusPanes();
+    void NoteBusy();
+    // MainConnection.cpp
+    int ConfiguredPort() const;
+    void SelectDemoInstrument();
+    void LeaveDemoMode();
+    void UpdateTitle();
+    // CVantrelDlg.cpp: the exchange guard. True (and a short note in pane 0)
+    // when an exchange or a parameter dialog holds the line.
+    bool LineBusy() const;
+    bool RefuseWhileBusy();
+    void RunDeferred();
+    void FitToPage();
+
+    vantrel::Clock* clock_;
+    std::shared_ptr<vantrel::LineOpener> realOpener_;
+    std::shared_ptr<vantrel::SimulatedLineOpener> demoOpener_;
+    std::shared_ptr<PortCatalog> ports_;
+    std::optional<int> portOverride_;
+
+    // The state the dialogs and drivers borrow.
+    CSerialPort port_;
+    int portNumber_ = 0;
+    int online_ = 0;
+    int currentModel_ = 0;
+    int busy_ = 0;
+    std::uint8_t n2Address_ = 248;
+
+    CPageView* page_ = nullptr;
+    QLabel* statusPane_[2] = {nullptr, nullptr};
+    std::map<int, QAction*> commands_;
+    QTimer pollTimer_;
+    QTimer busyNoteTimer_;
+    QString titleBase_;
+
+    // What arrived during an exchange and waits for its end.
+    struct Deferred {
+        std::optional<Model> select;
+        bool reopen = false;
+        bool close = false;
+    } deferred_;
+};

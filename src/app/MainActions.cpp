@@ -1,0 +1,88 @@
+// What the page's buttons and the Configuration and Help menus start.
+#include "app/AppTexts.h"
+#include "app/CAboutDlg.h"
+#include "app/CVantrelDlg.h"
+#include "app/ModelPolls.h"
+#include "app/Services.h"
+#include "dialogs/ParameterDialogs.h"
+
+namespace {
+// Sets a flag for the life of a scope.
+class FlagHolder {
+public:
+    explicit FlagHolder(int& flag) : flag_(flag) { flag_ = 1; }
+    ~FlagHolder() { flag_ = 0; }
+    FlagHolder(const FlagHolder&) = delete;
+    FlagHolder& operator=(const FlagHolder&) = delete;
+
+private:
+    int& flag_;
+};
+
+bool Is(const QString& id, const char* name) {
+    return id.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
+void CVantrelDlg::OnElementClicked(const QString& id) {
+    if (Is(id, "ButtonPoll"))
+        OnPollButton();
+    else if (Is(id, "ButtonParameters"))
+        OnParameters();
+    else if (Is(id, "ButtonClearTotals"))
+        OnClearTotals();
+    // CheckboxAutoPoll: the timer reads the box. The alarm and network
+    // buttons come with their models.
+}
+
+void CVantrelDlg::OnPollButton() {
+    if (RefuseWhileBusy()) return;
+    {
+        CSerialPort::ExchangeGuard guard(port_);
+        PollNow();
+    }
+    RunDeferred();
+}
+
+// The busy flag keeps the automatic poll off the line while the dialog is
+// open; the page is polled once after it closes, however it closes.
+void CVantrelDlg::OnParameters() {
+    if (RefuseWhileBusy()) return;
+    const auto model = CurrentModel();
+    if (!model) return;
+    {
+        FlagHolder busy(busy_);
+        RunParameterDialog(*model, *this, StatusText(0), StatusText(1));
+        CSerialPort::ExchangeGuard guard(port_);
+        PollNow();
+    }
+    RunDeferred();
+}
+
+// Holds the busy flag from the question on, so that no automatic poll gets
+// between the clear and the poll that shows its result.
+void CVantrelDlg::OnClearTotals() {
+    if (RefuseWhileBusy()) return;
+    const auto model = CurrentModel();
+    if (!model) return;
+    {
+        FlagHolder busy(busy_);
+        const bool confirmed =
+            Messages().Show(this, AppText::kClearTotalsQuestion, AppText::kWarningCaption,
+                            MsgButtons::YesNo, MsgIcon::Warning) == IDYES;
+        if (confirmed) {
+            CSerialPort::ExchangeGuard guard(port_);
+            ShowBusy(true);
+            if (const ClearRoutine clear = ClearRoutineOf(*model)) clear(*this);
+            port_.Wait(std::chrono::milliseconds(100));
+            PollNow();
+            ShowBusy(false);
+        }
+    }
+    RunDeferred();
+}
+
+void CVantrelDlg::OnAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}

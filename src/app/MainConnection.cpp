@@ -1,0 +1,132 @@
+// Device selection and connection: the current model, its page, the port
+// opened at its speed, and the variant chosen on the page.
+#include <QDialog>
+#include <algorithm>
+
+#include "app/AppTexts.h"
+#include "app/CSettingsKey.h"
+#include "app/CVantrelDlg.h"
+#include "app/Services.h"
+#include "app/pages/CPageView.h"
+#include "platform/SimulatedLine.h"
+#include "platform/SystemErrorText.h"
+#include "serial/CCommDialog.h"
+#include "sim/InstrumentFactory.h"
+
+namespace {
+const char* const kSettingsKey = "Software\\Vantrel\\";
+
+CSettingsKey OpenSettings() {
+    CSettingsKey key;
+    key.SetRootKey(CSettingsKey::CurrentUser);
+    key.SetKey(kSettingsKey, true);
+    return key;
+}
+}  // namespace
+
+void CVantrelDlg::SelectDevice(int command, int index) {
+    currentModel_ = command;
+    UpdateDeviceMenu();
+    SelectDemoInstrument();
+    OpenPort();
+    if (const auto model = CurrentModel()) page_->LoadPage(InfoOf(*model).page);
+    FitToPage();
+    OpenSettings().WriteInt("LastDevice", index);
+}
+
+// The port the user chose: the command line's for this run, else CommPort.
+int CVantrelDlg::ConfiguredPort() const {
+    if (portOverride_) return *portOverride_;
+    const CSettingsKey key = OpenSettings();
+    return key.ValueExists("CommPort") ? key.ReadInt("CommPort", 1) : 1;
+}
+
+void CVantrelDlg::OpenPort() {
+    port_.Close();
+    int port = ConfiguredPort();
+    if (IsDemo()) {
+        // The simulated instrument answers on any number a port can have.
+        if (port < 1 || port > 255) port = 1;
+    } else {
+        const std::vector<std::uint32_t> ports = ports_->List();
+        if (ports.empty()) {
+            // Nothing to fall back to: say so instead of opening a port that
+            // is not there.
+            portNumber_ = port;
+            online_ = 0;
+            SetStatusText(1, AppText::kOffline);
+            Messages().Show(this, AppText::kNoPorts, AppText::kCommErrorCaption, MsgButtons::Ok,
+                            MsgIcon::Warning);
+            return;
+        }
+        if (std::find(ports.begin(), ports.end(), static_cast<std::uint32_t>(port)) == ports.end()) {
+            const int first = static_cast<int>(ports.front());
+            Messages().Show(this, AppText::kPortMissing.arg(port).arg(first), QString());
+            port = first;
+        }
+    }
+    const int speed = CurrentModel() ? InfoOf(*CurrentModel()).baud : InfoOf(Model::Alder).baud;
+    portNumber_ = port;
+    port_.SetPortNumber(port);
+    port_.SetBaudRate(speed);
+    if (port_.Open() == 0) {
+        SetStatusText(1, AppText::kOnline.arg(port).arg(speed));
+        online_ = 1;
+        return;
+    }
+    SetStatusText(1, AppText::kOffline);
+    const std::string reason = vantrel::SystemErrorText(port_.LastOpenError(), ports_->PathOf(port));
+    Messages().Show(this, AppText::kOpenError.arg(port).arg(QString::fromStdString(reason)),
+                    AppText::kCommErrorCaption, MsgButtons::Ok, MsgIcon::Warning);
+    online_ = 0;
+}
+
+void CVantrelDlg::OnSetCommPort() {
+    CCommDialog dialog(*ports_, portNumber_, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.SelectedPort() <= 0) return;
+    portNumber_ = dialog.SelectedPort();
+    OpenSettings().WriteInt("CommPort", portNumber_);
+    portOverride_.reset();
+    // The user named a port: from now on it is the real one.
+    LeaveDemoMode();
+    if (LineBusy()) {
+        deferred_.reopen = true;
+        return;
+    }
+    OpenPort();
+}
+
+void CVantrelDlg::SelectDemoInstrument() {
+    if (!demoOpener_) return;
+    // Models without a simulator get a silent line.
+    const auto model = CurrentModel();
+    demoOpener_->setInstrument(
+        model ? vantrel::sim::MakeInstrument(std::string(InfoOf(*model).cliName)) : nullptr);
+}
+
+void CVantrelDlg::LeaveDemoMode() {
+    if (!demoOpener_) return;
+    // The open simulated line stays until the port is re-opened.
+    port_.SetLineOpener(realOpener_);
+    demoOpener_.reset();
+    UpdateTitle();
+}
+
+void CVantrelDlg::UpdateTitle() {
+    setWindowTitle(IsDemo() ? titleBase_ + AppText::kDemoTitleSuffix : titleBase_);
+}
+
+bool CVantrelDlg::IsDeviceProtocol(char letter) {
+    const QString markup = page_->ElementMarkup(QStringLiteral("ProtocolSelect"));
+    const QString marker = QStringLiteral("selected>");
+    const qsizetype at = markup.indexOf(marker);
+    if (at < 0 || at + marker.size() >= markup.size()) return false;
+    return markup.at(at + marker.size()) == QChar(QLatin1Char(letter));
+}
+
+bool CVantrelDlg::IsDeviceProtocolPlain() { return IsDeviceProtocol('V'); }
+bool CVantrelDlg::IsDeviceProtocolN2() { return IsDeviceProtocol('N'); }
+bool CVantrelDlg::IsDeviceProtocolLonWorks() { return IsDeviceProtocol('L'); }
+bool CVantrelDlg::IsDeviceProtocolBacnet() { return IsDeviceProtocol('B'); }
+bool CVantrelDlg::IsDeviceProtocolModbus() { return IsDeviceProtocol('M'); }
+bool CVantrelDlg::IsDeviceProtocolNet() { return IsDeviceProtocol('D'); }

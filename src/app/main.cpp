@@ -1,0 +1,86 @@
+// vantrel: the main window.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/CVantrelApp.h"
+#include "platform/PortMap.h"
+
+namespace {
+
+bool HasDisplay(int argc, char** argv) {
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return true;
+    }
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0)
+            return true;
+    return false;
+}
+
+void ExplainNoDisplay() {
+    std::fputs(
+        "vantrel: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+        "Run it on a virtual display:\n"
+        "    xvfb-run -a vantrel --demo\n"
+        "or serve the window over VNC and connect a VNC viewer to port 5900:\n"
+        "    vantrel --demo -platform vnc:size=800x600:port=5900\n",
+        stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!HasDisplay(argc, argv)) {
+        ExplainNoDisplay();
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantrel"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Flow instrument configuration and diagnostics"));
+    parser.addHelpOption();
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("A simulated instrument answers as the selected model."));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Use COM port N for this run."), QStringLiteral("N"));
+    const QCommandLineOption device(QStringLiteral("device"),
+                                    QStringLiteral("Use the serial device at PATH for this run."),
+                                    QStringLiteral("PATH"));
+    const QCommandLineOption grab(QStringLiteral("grab"),
+                                  QStringLiteral("Poll once, save a picture of the window to FILE, exit."),
+                                  QStringLiteral("FILE"));
+    parser.addOptions({demo, port, device, grab});
+    parser.process(app);
+
+    MainWindowEnvironment env;
+    env.demo = parser.isSet(demo);
+    if (parser.isSet(port)) {
+        bool ok = false;
+        const int n = parser.value(port).toInt(&ok);
+        if (!ok || n < 1 || n > 255) {
+            std::fprintf(stderr, "vantrel: --port takes a number from 1 to 255\n");
+            return 2;
+        }
+        env.portOverride = n;
+    }
+    if (parser.isSet(device)) {
+        const std::string path = parser.value(device).toStdString();
+        vantrel::PortMap::AddSessionPath(path);
+        const auto n = vantrel::PortMap().NumberFor(path);
+        if (!n) {
+            std::fprintf(stderr, "vantrel: %s cannot be used as a serial port\n", path.c_str());
+            return 2;
+        }
+        env.portOverride = *n;
+    }
+    if (env.portOverride) env.demo = false;  // a named port means the real instrument
+
+    CVantrelApp vantrelApp(std::move(env));
+    if (parser.isSet(grab)) vantrelApp.SetGrabPath(parser.value(grab));
+    return vantrelApp.InitInstance();
+}

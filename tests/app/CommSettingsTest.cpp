@@ -1,0 +1,156 @@
+// Comm Settings: the port list, the preselection, naming a device path, and
+// what OK and Cancel change.
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryFile>
+
+#include "AppTestSupport.h"
+#include "app/MenuCommands.h"
+#include "serial/CCommDialog.h"
+
+using namespace apptest;
+
+namespace {
+
+QStringList Entries(const CCommDialog& dialog) {
+    QStringList entries;
+    for (int i = 0; i < dialog.PortList()->count(); ++i) entries << dialog.PortList()->itemText(i);
+    return entries;
+}
+
+TEST(CommDialog, ListsPortsInOrderAndPreselectsTheCurrentOne) {
+    FakePorts ports;
+    ports.ports = {1, 3, 12};
+    const struct {
+        int current;
+        int selected;
+    } cases[] = {{3, 3}, {12, 12}, {5, 0}};
+    for (const auto& c : cases) {
+        CCommDialog dialog(ports, c.current);
+        EXPECT_EQ(dialog.windowTitle(), "Comm Settings");
+        EXPECT_EQ(Entries(dialog), QStringList({"Comm 1", "Comm 3", "Comm 12"}));
+        EXPECT_EQ(dialog.SelectedPort(), c.selected) << c.current;
+        // Which device a number means is shown with the entry.
+        EXPECT_EQ(dialog.PortList()->itemData(2, Qt::ToolTipRole).toString(), "/dev/fake12");
+        if (c.selected) {
+            EXPECT_EQ(dialog.DeviceText(), QString("Device: /dev/fake%1").arg(c.selected));
+        }
+    }
+    FakePorts none;
+    CCommDialog empty(none, 1);
+    EXPECT_EQ(empty.PortList()->count(), 0);
+    EXPECT_EQ(empty.SelectedPort(), 0);
+}
+
+TEST(CommDialog, NamedDevicePathGetsANumberAndIsSelected) {
+    FakePorts ports;
+    ports.ports = {1};
+    CCommDialog dialog(ports, 1);
+    QTemporaryFile device;
+    ASSERT_TRUE(device.open());
+
+    dialog.PathField()->setText("/no/such/device");
+    EXPECT_FALSE(dialog.UseNamedPath());
+    EXPECT_TRUE(dialog.DeviceText().startsWith("No device at /no/such/device"));
+    EXPECT_TRUE(ports.assigned.empty());
+
+    dialog.PathField()->setText(device.fileName());
+    EXPECT_TRUE(dialog.UseNamedPath());
+    EXPECT_EQ(ports.assigned, std::vector<std::string>{device.fileName().toStdString()});
+    EXPECT_EQ(dialog.SelectedPort(), 101);
+    EXPECT_EQ(Entries(dialog), QStringList({"Comm 1", "Comm 101"}));
+    // Enter in the path field names the device; it does not confirm the dialog.
+    dialog.PathField()->setText(device.fileName());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog.PathField(), &enter);
+    EXPECT_EQ(dialog.result(), 0);
+}
+
+TEST_F(MainWindowTest, CommSettingsOkStoresThePortAndReopens) {
+    CVantrelDlg& w = Start();
+    int preselected = -1;
+    WhenModalOpens<CCommDialog>(w.Port(), [&](CCommDialog& dialog) {
+        preselected = dialog.SelectedPort();
+        dialog.PortList()->setCurrentIndex(dialog.PortList()->findText("Comm 3"));
+        dialog.accept();
+    });
+    w.CommandAction(kCmdSetCommPort)->trigger();
+    EXPECT_EQ(preselected, 1);
+    EXPECT_EQ(ScratchSettings::Key().ReadInt("CommPort", 0), 3);
+    EXPECT_EQ(w.PortNumber(), 3);
+    EXPECT_EQ(w.StatusText(1), "Online - COM3: @ 1200bps");
+    EXPECT_EQ(opener->opened.back(), 3);
+}
+
+TEST_F(MainWindowTest, CommSettingsCancelOrNoSelectionChangesNothing) {
+    CVantrelDlg& w = Start();
+    const auto opens = opener->opened.size();
+    WhenModalOpens<CCommDialog>(w.Port(), [](CCommDialog& dialog) {
+        dialog.PortList()->setCurrentIndex(2);
+        dialog.reject();
+    });
+    w.OnSetCommPort();
+    WhenModalOpens<CCommDialog>(w.Port(), [](CCommDialog& dialog) {
+        dialog.PortList()->setCurrentIndex(-1);
+        dialog.accept();
+    });
+    w.OnSetCommPort();
+    EXPECT_FALSE(ScratchSettings::Key().ValueExists("CommPort"));
+    EXPECT_EQ(opener->opened.size(), opens);
+    EXPECT_EQ(w.PortNumber(), 1);
+}
+
+TEST_F(MainWindowTest, CommSettingsConfirmedDuringPollReopensAfterIt) {
+    CVantrelDlg& w = Start();
+    std::size_t opensDuringPoll = 0;
+    onFirstReply = [&] {
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<CCommDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->PortList()->setCurrentIndex(dialog->PortList()->findText("Comm 4"));
+            dialog->accept();
+        });
+        w.OnSetCommPort();
+        opensDuringPoll = opener->opened.size();
+    };
+    const auto opensBefore = opener->opened.size();
+    w.OnPollButton();
+    EXPECT_EQ(opensDuringPoll, opensBefore);
+    EXPECT_EQ(w.PortNumber(), 4);
+    EXPECT_EQ(w.StatusText(1), "Online - COM4: @ 1200bps");
+    EXPECT_EQ(ScratchSettings::Key().ReadInt("CommPort", 0), 4);
+}
+
+TEST_F(MainWindowTest, DemoModeAnswersAsTheSelectedModelUntilAPortIsChosen) {
+    MainWindowEnvironment env = Environment();
+    env.demo = true;
+    ports->ports = {};  // no hardware at all: the demo still runs
+    ScratchSettings::Key().WriteInt("CommPort", 9);
+    CVantrelDlg& w = Start(env);
+    EXPECT_TRUE(w.IsDemo());
+    EXPECT_TRUE(w.windowTitle().startsWith("Vantrel v3.12"));
+    EXPECT_TRUE(w.windowTitle().contains("Demo mode"));
+    EXPECT_EQ(w.StatusText(1), "Online - COM9: @ 1200bps");
+    EXPECT_TRUE(opener->opened.empty());
+    for (Model model : {Model::Alder, Model::Birch}) {
+        Select(model);
+        w.OnPollButton();
+        EXPECT_NE(Element("FlowRate"), "---");
+        EXPECT_NE(Element("vertext"), "---");
+    }
+    EXPECT_TRUE(messages.boxes.empty());
+
+    ports->ports = {2};
+    WhenModalOpens<CCommDialog>(w.Port(), [](CCommDialog& dialog) {
+        dialog.PortList()->setCurrentIndex(0);
+        dialog.accept();
+    });
+    w.OnSetCommPort();
+    EXPECT_FALSE(w.IsDemo());
+    EXPECT_EQ(w.windowTitle(), "Vantrel v3.12");
+    EXPECT_EQ(opener->opened, std::vector<int>{2});
+    EXPECT_EQ(w.StatusText(1), "Online - COM2: @ 1200bps");
+}
+
+}  // namespace
