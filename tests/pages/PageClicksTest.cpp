@@ -59,9 +59,10 @@ TEST(PageClicks, RewrittenN2AddressKeepsItsLinks) {
     // The line as the poll writes it for another target address.
     shown.view.SetElementMarkup(
         QStringLiteral("N2Address"),
-        QStringLiteral("Target N2 Addr is 17 (<a href=\"#\" id=\"ButtonChangeN2Address\">Change</a>)"
-                       "&nbsp;&nbsp; <a href=\"#\" id=\"ButtonN2AdvancedSettings\"> N2 Advanced "
-                       "Settings</a>"));
+        QStringLiteral(
+            "Target N2 Addr is 17 (<a href=\"#\" id=\"ButtonChangeN2Address\">Change</a>)"
+            "&nbsp;&nbsp; <a href=\"#\" id=\"ButtonN2AdvancedSettings\"> N2 Advanced "
+            "Settings</a>"));
     EXPECT_TRUE(shown.view.ElementText(QStringLiteral("N2Address"))
                     .startsWith(QStringLiteral("Target N2 Addr is 17 (Change)")));
     EXPECT_EQ(ClickEveryLink(shown, QStringLiteral("N2Address")),
@@ -129,9 +130,9 @@ TEST(PageBusy, BusyMarkupPlaysTheAnimationAndClearingEmptiesTheCell) {
 TEST(PageBusy, OtherImagesAreNotAnimations) {
     ShownPage shown(154);
     QLabel* status = shown.Label(QStringLiteral("statusMessage"));
-    for (const char* markup : {"<img src='res://Vantrel.exe/logo.png'>",
-                               "<img src='res://Vantrel.exe/missing.gif'>",
-                               "Busy <img src='res://Vantrel.exe/progress_bar.gif'>"}) {
+    for (const char* markup :
+         {"<img src='res://Vantrel.exe/logo.png'>", "<img src='res://Vantrel.exe/missing.gif'>",
+          "Busy <img src='res://Vantrel.exe/progress_bar.gif'>"}) {
         shown.view.SetElementMarkup(QStringLiteral("statusMessage"), QString::fromUtf8(markup));
         EXPECT_EQ(status->movie(), nullptr) << markup;
         EXPECT_EQ(status->textFormat(), Qt::RichText) << markup;

@@ -21,9 +21,12 @@ struct PageCase {
 };
 
 const Contents kCommon = {
-    {"verlbtext", "---"},        {"vertext", "---"},
-    {"ButtonPoll", "Poll Now"},  {"ButtonParameters", "Parameters"},
-    {"CheckboxAutoPoll", "Auto Poll"}, {"statusMessage", ""},
+    {"verlbtext", "---"},
+    {"vertext", "---"},
+    {"ButtonPoll", "Poll Now"},
+    {"ButtonParameters", "Parameters"},
+    {"CheckboxAutoPoll", "Auto Poll"},
+    {"statusMessage", ""},
 };
 
 const Contents kFlowRate = {{"FlowRate", "---"}, {"FlowRateUnits", "gpm"}};
@@ -82,7 +85,9 @@ const std::vector<PageCase>& Cases() {
                 {"MBAddress", "Config RS485 using ZADaro\nModBus ReadBack"},
                 {"ButtonConfigureModBus", "Config RS485 using ZADaro"},
                 {"ButtonReadBackModBus", "ModBus ReadBack"}}})},
-        {176, "Model: EskarS", false,
+        {176,
+         "Model: EskarS",
+         false,
          {{"modelname", "Model: EskarS"},
           {"ProtocolSelect", "Sensor"},
           {"ValueTitle", "Volume Total"},

@@ -35,11 +35,12 @@ TEST(PageElements, TextIsShownLiterallyAndMarkupAsRichText) {
 TEST(PageElements, WritesToIdsThePageLacksChangeNothing) {
     ShownPage shown(128);
     const QStringList before = shown.LabelTexts();
-    const bool checked = qobject_cast<QCheckBox*>(
-                             shown.view.ElementWidget(QStringLiteral("CheckboxAutoPoll")))
-                             ->isChecked();
+    const bool checked =
+        qobject_cast<QCheckBox*>(shown.view.ElementWidget(QStringLiteral("CheckboxAutoPoll")))
+            ->isChecked();
 
-    for (const char* id : {"TotalFlow", "ProtocolSelect", "N2Address", "ButtonChangeN2Address", ""}) {
+    for (const char* id :
+         {"TotalFlow", "ProtocolSelect", "N2Address", "ButtonChangeN2Address", ""}) {
         const QString missing = QString::fromUtf8(id);
         EXPECT_FALSE(shown.view.HasElement(missing)) << id;
         shown.view.SetElementText(missing, QStringLiteral("1.00"));
@@ -95,7 +96,8 @@ void UncheckAutoPoll(CPageView& view) {
 
 TEST(PageElements, AutoPollStateTravelsThroughItsMarkup) {
     ShownPage shown(166);
-    auto* box = qobject_cast<QCheckBox*>(shown.view.ElementWidget(QStringLiteral("CheckboxAutoPoll")));
+    auto* box =
+        qobject_cast<QCheckBox*>(shown.view.ElementWidget(QStringLiteral("CheckboxAutoPoll")));
     ASSERT_NE(box, nullptr);
     const QString id = QStringLiteral("CheckboxAutoPoll");
     EXPECT_FALSE(shown.view.ElementMarkup(id).contains(QStringLiteral("CHECKED")));
@@ -108,7 +110,8 @@ TEST(PageElements, AutoPollStateTravelsThroughItsMarkup) {
 
     UncheckAutoPoll(shown.view);
     EXPECT_FALSE(box->isChecked());
-    EXPECT_EQ(shown.view.ElementMarkup(id), QStringLiteral("<INPUT id=CheckboxAutoPoll type=checkbox>"));
+    EXPECT_EQ(shown.view.ElementMarkup(id),
+              QStringLiteral("<INPUT id=CheckboxAutoPoll type=checkbox>"));
     UncheckAutoPoll(shown.view);  // already clear: stays clear
     EXPECT_FALSE(box->isChecked());
 

@@ -21,10 +21,13 @@ TEST_P(VariantLetter, SelectedOptionGivesItsFirstLetterAfterSelected) {
     const LetterCase& c = GetParam();
     ShownPage shown(c.resource);
     shown.view.SelectOption(QStringLiteral("ProtocolSelect"), c.position);
-    EXPECT_EQ(shown.view.ElementText(QStringLiteral("ProtocolSelect")), QString::fromUtf8(c.option));
+    EXPECT_EQ(shown.view.ElementText(QStringLiteral("ProtocolSelect")),
+              QString::fromUtf8(c.option));
     EXPECT_EQ(shown.SelectedLetter(), QChar(c.letter));
     // Exactly one option is marked.
-    EXPECT_EQ(shown.view.ElementMarkup(QStringLiteral("ProtocolSelect")).count(QStringLiteral("selected")), 1);
+    EXPECT_EQ(shown.view.ElementMarkup(QStringLiteral("ProtocolSelect"))
+                  .count(QStringLiteral("selected")),
+              1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,7 +52,8 @@ TEST(VariantList, MarkupListsEveryOptionAndAMarkupWriteSelects) {
     // Out of range or no selection: the choice stays.
     shown.view.SelectOption(QStringLiteral("ProtocolSelect"), 6);
     shown.view.SelectOption(QStringLiteral("ProtocolSelect"), -1);
-    shown.view.SetElementMarkup(QStringLiteral("ProtocolSelect"), QStringLiteral("<select></select>"));
+    shown.view.SetElementMarkup(QStringLiteral("ProtocolSelect"),
+                                QStringLiteral("<select></select>"));
     EXPECT_EQ(shown.SelectedLetter(), QChar('L'));
 }
 
@@ -65,14 +69,15 @@ TEST(DuneScript, HeadingAndShownBlockFollowTheDeviceType) {
         const char* heading;
         const char* shown;
     } expected[] = {
-        {"Model: Dune", nullptr},      {"Model: DuneN2", "N2Address"},
-        {"Model: DuneLW", nullptr},    {"Model: DuneBN", "BNAddress"},
+        {"Model: Dune", nullptr},       {"Model: DuneN2", "N2Address"},
+        {"Model: DuneLW", nullptr},     {"Model: DuneBN", "BNAddress"},
         {"Model: DuneMB", "MBAddress"}, {"Model:DuneBN/MB", nullptr},
     };
     const QStringList blocks{QStringLiteral("N2Address"), QStringLiteral("BNAddress"),
                              QStringLiteral("MBAddress")};
     ShownPage shown(4);
-    for (const QString& block : blocks) EXPECT_FALSE(shown.view.IsElementVisible(block)) << "on load";
+    for (const QString& block : blocks)
+        EXPECT_FALSE(shown.view.IsElementVisible(block)) << "on load";
     EXPECT_TRUE(shown.view.IsElementVisible(QStringLiteral("DeviceExtras")));
 
     // Go through the list forwards and back, so every block is also hidden again.
@@ -80,9 +85,11 @@ TEST(DuneScript, HeadingAndShownBlockFollowTheDeviceType) {
     for (int position : order) {
         shown.view.SelectOption(QStringLiteral("ProtocolSelect"), position);
         const auto& e = expected[position];
-        EXPECT_EQ(shown.view.ElementText(QStringLiteral("modelname")), QString::fromUtf8(e.heading));
+        EXPECT_EQ(shown.view.ElementText(QStringLiteral("modelname")),
+                  QString::fromUtf8(e.heading));
         for (const QString& block : blocks)
-            EXPECT_EQ(shown.view.IsElementVisible(block), e.shown && block == QLatin1String(e.shown))
+            EXPECT_EQ(shown.view.IsElementVisible(block),
+                      e.shown && block == QLatin1String(e.shown))
                 << block.toStdString() << " at position " << position;
     }
 }
@@ -105,7 +112,8 @@ TEST(EskarScript, TitleUnitsAndClearTotalsFollowTheDeviceType) {
         // A poll's value is replaced by the page's placeholder on every change.
         shown.view.SetElementMarkup(QStringLiteral("ValueScaler"), QStringLiteral("12.34"));
         shown.view.SelectOption(QStringLiteral("ProtocolSelect"), e.position);
-        EXPECT_EQ(shown.view.ElementText(QStringLiteral("modelname")), QString::fromUtf8(e.heading));
+        EXPECT_EQ(shown.view.ElementText(QStringLiteral("modelname")),
+                  QString::fromUtf8(e.heading));
         EXPECT_EQ(shown.view.ElementText(QStringLiteral("ValueTitle")), QString::fromUtf8(e.title));
         EXPECT_EQ(shown.view.ElementText(QStringLiteral("ValueUnits")), QString::fromUtf8(e.units));
         EXPECT_EQ(shown.view.ElementText(QStringLiteral("ValueScaler")), QStringLiteral("---"));
@@ -120,7 +128,8 @@ TEST(EskarScript, ChangeIsReportedToTheWindow) {
     QObject::connect(&shown.view, &CPageView::ElementChanged,
                      [&changes](const QString& id) { changes << id; });
     // The user picks from the list itself.
-    qobject_cast<QComboBox*>(shown.view.ElementWidget(QStringLiteral("ProtocolSelect")))->setCurrentIndex(1);
+    qobject_cast<QComboBox*>(shown.view.ElementWidget(QStringLiteral("ProtocolSelect")))
+        ->setCurrentIndex(1);
     EXPECT_EQ(changes, QStringList{QStringLiteral("ProtocolSelect")});
     EXPECT_EQ(shown.view.ElementText(QStringLiteral("modelname")), QStringLiteral("Model: EskarR"));
 }

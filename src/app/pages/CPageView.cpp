@@ -34,7 +34,9 @@ struct LinkRef {
     QString ownerKey;
 };
 
-QString Key(const QString& id) { return id.toLower(); }
+QString Key(const QString& id) {
+    return id.toLower();
+}
 
 bool IsLabelKind(Kind kind) {
     switch (kind) {
@@ -42,8 +44,10 @@ bool IsLabelKind(Kind kind) {
         case Kind::Checkbox:
         case Kind::Select:
         case Kind::Logo:
-        case Kind::Container: return false;
-        default: return true;
+        case Kind::Container:
+            return false;
+        default:
+            return true;
     }
 }
 
@@ -102,6 +106,8 @@ bool CPageView::LoadPage(int resource) {
     // The old page may be the sender of the click that led here: let it go
     // once control has returned to the event loop.
     if (d->body) {
+        for (const auto& [key, e] : d->elements)
+            QObject::disconnect(e.widget, nullptr, this, nullptr);
         d->layout->removeWidget(d->body);
         d->body->hide();
         d->body->deleteLater();
@@ -116,7 +122,8 @@ bool CPageView::LoadPage(int resource) {
         d->elements[Key(e.id)] = Element{e.id, e.kind, e.widget, {}, false, {}};
         const QString id = e.id;
         if (auto* button = qobject_cast<QAbstractButton*>(e.widget)) {
-            connect(button, &QAbstractButton::clicked, this, [this, id] { emit ElementClicked(id); });
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, id] { emit ElementClicked(id); });
         } else if (auto* list = qobject_cast<QComboBox*>(e.widget)) {
             connect(list, &QComboBox::currentIndexChanged, this, [this, id](int position) {
                 Pages::RunSelectionScript(d->page->script, position, *this);
@@ -141,7 +148,9 @@ bool CPageView::LoadPage(int resource) {
     return true;
 }
 
-int CPageView::CurrentPage() const { return d->page ? d->page->resource : 0; }
+int CPageView::CurrentPage() const {
+    return d->page ? d->page->resource : 0;
+}
 
 bool CPageView::HasElement(const QString& id) const {
     return d->Find(id) != nullptr || d->FindLink(id) != nullptr;
@@ -177,8 +186,10 @@ void CPageView::SetElementMarkup(const QString& id, const QString& markup) {
             static_cast<QPushButton*>(e->widget)->setText(PageMarkup::PlainText(markup));
             return;
         case Kind::Logo:
-        case Kind::Container: return;
-        default: break;
+        case Kind::Container:
+            return;
+        default:
+            break;
     }
     auto links = PageLabel::ShowMarkup(*static_cast<QLabel*>(e->widget), markup);
     e->content = markup;
@@ -203,8 +214,10 @@ QString CPageView::ElementMarkup(const QString& id) const {
         case Kind::Button:
             return static_cast<QPushButton*>(e->widget)->text().toHtmlEscaped();
         case Kind::Logo:
-        case Kind::Container: return {};
-        default: return e->rich ? e->content : e->content.toHtmlEscaped();
+        case Kind::Container:
+            return {};
+        default:
+            return e->rich ? e->content : e->content.toHtmlEscaped();
     }
 }
 
@@ -215,12 +228,17 @@ QString CPageView::ElementText(const QString& id) const {
         return link ? link->text : QString();
     }
     switch (e->kind) {
-        case Kind::Checkbox: return static_cast<QCheckBox*>(e->widget)->text();
-        case Kind::Select: return static_cast<QComboBox*>(e->widget)->currentText();
-        case Kind::Button: return static_cast<QPushButton*>(e->widget)->text();
+        case Kind::Checkbox:
+            return static_cast<QCheckBox*>(e->widget)->text();
+        case Kind::Select:
+            return static_cast<QComboBox*>(e->widget)->currentText();
+        case Kind::Button:
+            return static_cast<QPushButton*>(e->widget)->text();
         case Kind::Logo:
-        case Kind::Container: return {};
-        default: return e->rich ? PageMarkup::PlainText(e->content) : e->content;
+        case Kind::Container:
+            return {};
+        default:
+            return e->rich ? PageMarkup::PlainText(e->content) : e->content;
     }
 }
 

@@ -18,20 +18,32 @@ constexpr int kButtonWidth = 100;
 
 const char* RoleOf(Kind kind) {
     switch (kind) {
-        case Kind::Heading: return "heading";
-        case Kind::Caption: return "caption";
-        case Kind::Value: return "value";
-        case Kind::Markup: return "markup";
-        case Kind::Note: return "note";
-        case Kind::Alarm: return "alarm";
-        case Kind::Indicator: return "indicator";
-        case Kind::Tagline: return "tagline";
-        case Kind::Logo: return "logo";
-        default: return "";
+        case Kind::Heading:
+            return "heading";
+        case Kind::Caption:
+            return "caption";
+        case Kind::Value:
+            return "value";
+        case Kind::Markup:
+            return "markup";
+        case Kind::Note:
+            return "note";
+        case Kind::Alarm:
+            return "alarm";
+        case Kind::Indicator:
+            return "indicator";
+        case Kind::Tagline:
+            return "tagline";
+        case Kind::Logo:
+            return "logo";
+        default:
+            return "";
     }
 }
 
-bool IsFramedTable(Section section) { return section == Section::Data || section == Section::Temps; }
+bool IsFramedTable(Section section) {
+    return section == Section::Data || section == Section::Temps;
+}
 
 QLabel* MakeLabel(Kind kind, const QString& fixedText) {
     auto* label = new QLabel;
@@ -53,7 +65,8 @@ QWidget* MakeWidget(const ElementSpec& spec) {
             button->setFixedWidth(kButtonWidth);
             return button;
         }
-        case Kind::Checkbox: return new QCheckBox(content);
+        case Kind::Checkbox:
+            return new QCheckBox(content);
         case Kind::Select: {
             auto* list = new QComboBox;
             list->addItems(content.split(u'|'));
@@ -136,8 +149,8 @@ BuiltPage BuildPage(const PageSpec& page) {
         }
         if (spec.id) {
             widget->setObjectName(QString::fromUtf8(spec.id));
-            built.elements.push_back({QString::fromUtf8(spec.id), spec.kind, widget,
-                                      QString::fromUtf8(spec.content)});
+            built.elements.push_back(
+                {QString::fromUtf8(spec.id), spec.kind, widget, QString::fromUtf8(spec.content)});
         }
     }
     return built;

@@ -17,7 +17,8 @@ constexpr ElementSpec kCommon[] = {
     {S::Buttons, 0, 1, "ButtonParameters", K::Button, "Parameters"},
     {S::Buttons, 0, 3, "CheckboxAutoPoll", K::Checkbox, "Auto Poll"},
     {S::Status, 0, 0, "statusMessage", K::Markup, ""},
-    {S::Footer, 0, 0, nullptr, K::Tagline, "Vantrel Diagnostic Tool - flow instrument setup and service"},
+    {S::Footer, 0, 0, nullptr, K::Tagline,
+     "Vantrel Diagnostic Tool - flow instrument setup and service"},
 };
 
 // The flow rate row every page but the Eskar's starts its table with.
@@ -118,8 +119,12 @@ const PageSpec* FindPage(int resource) {
     return nullptr;
 }
 
-std::span<const PageSpec> AllPages() { return kPages; }
+std::span<const PageSpec> AllPages() {
+    return kPages;
+}
 
-std::span<const ElementSpec> CommonElements() { return kCommon; }
+std::span<const ElementSpec> CommonElements() {
+    return kCommon;
+}
 
 }  // namespace Pages

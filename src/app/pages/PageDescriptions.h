@@ -21,7 +21,7 @@ enum class Kind {
     Tagline,    // the footer line (text)
     Button,
     Checkbox,
-    Select,     // drop-down list; content holds the options separated by '|'
+    Select,  // drop-down list; content holds the options separated by '|'
     Logo,
     Container,  // names the whole section (its blocks are elements of their own)
 };

@@ -11,8 +11,8 @@ const QString kResourcePrefix = QStringLiteral("res://Vantrel.exe/");
 
 // One attribute of a tag: name = "value" | 'value' | value | (name alone).
 const QRegularExpression& AttributePattern() {
-    static const QRegularExpression re(
-        QStringLiteral(R"re(([A-Za-z_:][-A-Za-z0-9_:.]*)(?:\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))?)re"));
+    static const QRegularExpression re(QStringLiteral(
+        R"re(([A-Za-z_:][-A-Za-z0-9_:.]*)(?:\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))?)re"));
     return re;
 }
 
@@ -46,9 +46,9 @@ QString MapImageSources(const QString& markup) {
 }  // namespace
 
 DisplayMarkup PrepareForDisplay(const QString& markup) {
-    static const QRegularExpression anchor(QStringLiteral(R"(<a(\s[^>]*)?>(.*?)</a\s*>)"),
-                                           QRegularExpression::CaseInsensitiveOption |
-                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression anchor(
+        QStringLiteral(R"(<a(\s[^>]*)?>(.*?)</a\s*>)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     DisplayMarkup out;
     qsizetype copied = 0;
     auto it = anchor.globalMatch(markup);
@@ -72,7 +72,8 @@ QString LinkIdFromAddress(const QString& address) {
 
 QString ResourcePath(const QString& name) {
     QString bare = name;
-    if (bare.startsWith(kResourcePrefix, Qt::CaseInsensitive)) bare.remove(0, kResourcePrefix.size());
+    if (bare.startsWith(kResourcePrefix, Qt::CaseInsensitive))
+        bare.remove(0, kResourcePrefix.size());
     return QStringLiteral(":/") + bare;
 }
 

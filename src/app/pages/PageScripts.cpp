@@ -67,9 +67,14 @@ void RunEskar(int position, CPageView& page) {
 
 void RunSelectionScript(Script script, int position, CPageView& page) {
     switch (script) {
-        case Script::Dune: RunDune(position, page); break;
-        case Script::Eskar: RunEskar(position, page); break;
-        case Script::None: break;
+        case Script::Dune:
+            RunDune(position, page);
+            break;
+        case Script::Eskar:
+            RunEskar(position, page);
+            break;
+        case Script::None:
+            break;
     }
 }
 
