@@ -1,0 +1,60 @@
+#include "dialogs/AlderSettings.h"
+
+#include <cmath>
+
+#include "dialogs/FlowUnitsChoice.h"
+#include "dialogs/NumberText.h"
+
+std::optional<int> FilterRowOf(double filterCoefficient) {
+    if (!(filterCoefficient > -1.0 && filterCoefficient < kFilterRows)) return std::nullopt;
+    return static_cast<int>(std::trunc(filterCoefficient));
+}
+
+AlderShown ShowAlderRecord(const AlderRecord& record, const UnitsTable& units) {
+    AlderShown shown;
+    shown.kFactor = FormatFixed(record.KFactor, 6);
+    shown.offset = FormatFixed(record.Offset, 6);
+    shown.unitsRow = UnitsRowOf(record.UnitsCode, units);
+    double factor = 1.0;
+    if (shown.unitsRow) {
+        shown.unitsName = units[*shown.unitsRow].name;
+        factor = units[*shown.unitsRow].factor;
+    }
+    shown.rate4mA = FormatFixed(record.Rate4mA * factor, 0);
+    shown.rate20mA = FormatFixed(record.Rate20mA * factor, 0);
+    shown.filterRow = FilterRowOf(record.FilterCoefficient);
+    return shown;
+}
+
+std::optional<std::string_view> CheckAlderEntries(const AlderEntries& entries) {
+    // The instrument keeps the range in single precision; compare as it would.
+    if (static_cast<float>(entries.rate20mA) < static_cast<float>(entries.rate4mA))
+        return kAnalogRangeMessage;
+    if (!entries.unitsRow) return kNoUnitsMessage;
+    if (!entries.filterRow || *entries.filterRow < 0 || *entries.filterRow >= kFilterRows)
+        return kNoFilterMessage;
+    return std::nullopt;
+}
+
+void StoreAlderEntries(const AlderEntries& entries, const UnitsTable& units, AlderRecord& record) {
+    record.KFactor = entries.kFactor;
+    record.Offset = entries.offset;
+    if (entries.unitsRow && *entries.unitsRow < units.size()) {
+        record.UnitsCode = static_cast<std::int32_t>(*entries.unitsRow) + 1;
+        const double factor = units[*entries.unitsRow].factor;
+        record.Rate4mA = entries.rate4mA / factor;
+        record.Rate20mA = entries.rate20mA / factor;
+    }
+    if (entries.filterRow) record.FilterCoefficient = *entries.filterRow;
+}
+
+std::optional<std::string_view> CheckAlderRecord(const AlderRecord& record, const UnitsTable& units) {
+    AlderEntries entries;
+    entries.rate4mA = record.Rate4mA;
+    entries.rate20mA = record.Rate20mA;
+    entries.unitsRow = UnitsRowOf(record.UnitsCode, units);
+    // The list offers whole numbers only.
+    if (record.FilterCoefficient == std::trunc(record.FilterCoefficient))
+        entries.filterRow = FilterRowOf(record.FilterCoefficient);
+    return CheckAlderEntries(entries);
+}

@@ -1,0 +1,146 @@
+#include "dialogs/CConfigBirchDlg.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "dialogs/CSensorTypeGroup.h"
+#include "dialogs/FlowSensorControls.h"
+#include "dialogs/FlowUnitsChoice.h"
+#include "dialogs/NumberText.h"
+#include "dialogs/SensorTables.h"
+
+namespace {
+constexpr int kPulseVolumeLimit = 8;
+
+QString ToQString(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+}  // namespace
+
+CConfigBirchDlg::CConfigBirchDlg(MainWindowLink& main, const QString& status0,
+                                 const QString& status1, QWidget* parent)
+    : CParameterDialogBase(main, status0, status1, parent),
+      rateUnits_(CBirchDevice(DriverContext{}).RateUnits()) {
+    setWindowTitle(QStringLiteral("Vantrel Birch Parameters"));
+    sensorType_ = new CSensorTypeGroup(
+        *this, {&record_.KFactor, &record_.Offset, &record_.InputType},
+        CSensorTypeGroup::FernRowChoice::Remembered);
+    sensorType_->onCalculated = [this](double kFactor, double offset) {
+        record_.KFactor = kFactor;
+        record_.Offset = offset;
+        ShowParameters();
+    };
+    Body()->addWidget(BuildFlowSensorGroup(*this, *sensorType_, rateUnits_));
+
+    auto* pulse = new QGroupBox(QStringLiteral("Pulse Output Control"), this);
+    auto* grid = new QGridLayout(pulse);
+    AddLabelledRow(grid, 0, "1 Pulse = ", Add(kPulseVolumeId, new QLineEdit(pulse)),
+                   Add(kPulseUnitId, new QLabel(QStringLiteral("Cubic Meters"), pulse)));
+    SetFieldLimit(kPulseVolumeId, kPulseVolumeLimit);
+    auto* width = Add(kPulseWidthId, new QComboBox(pulse));
+    for (int row = 0; row < kPulseWidthRows; ++row)
+        width->addItem(QString::fromStdString(PulseWidthText(row)));
+    AddLabelledRow(grid, 1, "Pulse Width (ms) =", width);
+    Body()->addWidget(pulse);
+
+    connect(ControlAs<QComboBox>(kUnitsId), &QComboBox::activated, this,
+            &CConfigBirchDlg::UnitsChanged);
+
+    FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId},
+                 .negatable = {kKFactorId, kOffsetId},
+                 .exempt = {}});
+}
+
+void CConfigBirchDlg::ApplyDefaults() {
+    record_.KFactor = 1.0;
+    record_.Offset = 0;
+    record_.UnitsCode = 1;
+    record_.InputType = kInputPulse;
+    record_.PulseWidth = 100;
+    record_.PulseVolume = 2.0;
+    record_.PulseUnitsCode = kPulseGallons;
+    ShowParameters();
+}
+
+void CConfigBirchDlg::ShowParameters() {
+    const BirchShown shown = ShowBirchRecord(record_, rateUnits_);
+    SetText(kKFactorId, QString::fromStdString(shown.kFactor));
+    SetText(kOffsetId, QString::fromStdString(shown.offset));
+    sensorType_->UncheckAll();
+    ShowSensorType();
+    SelectRow(kPulseWidthId, shown.pulseWidthRow.value_or(-1));
+    SelectRow(kUnitsId, shown.unitsRow ? static_cast<int>(*shown.unitsRow) : -1);
+    SetText(kPulseUnitId, ToQString(shown.pulseUnit));
+    SetText(kPulseVolumeId, QString::fromStdString(shown.pulseVolume));
+}
+
+// Picks the type button and list row that fit the record's type, K and
+// offset; K, offset and their fields stay as read.
+void CConfigBirchDlg::ShowSensorType() {
+    CSensorTypeGroup& group = *sensorType_;
+    const auto selectRow = [this](std::size_t row) {
+        SelectRow(CSensorTypeGroup::kModelListId, static_cast<int>(row));
+    };
+    if (record_.InputType == kInputFern) {
+        SetCheck(CSensorTypeGroup::kFernId, true);
+        group.ApplyListSteps(CSensorTypeGroup::kFernId);
+        const std::size_t row =
+            FirstMatchingRow(FernRows(), record_.KFactor, record_.Offset).value_or(0);
+        selectRow(row);
+        group.SetRememberedFernRow(static_cast<int>(row));
+    } else if (record_.InputType == kInputPulse) {
+        if (const auto row = FirstMatchingRow(TeeRows(), record_.KFactor, record_.Offset)) {
+            SetCheck(CSensorTypeGroup::kHeathTeeId, true);
+            group.ApplyListSteps(CSensorTypeGroup::kHeathTeeId);
+            selectRow(*row);
+        } else {
+            SetCheck(CSensorTypeGroup::kHeathInsertId, true);
+            group.RunTypeHandler(CSensorTypeGroup::kHeathInsertId);
+        }
+    } else {
+        SetCheck(CSensorTypeGroup::kSineId, true);
+        group.RunTypeHandler(CSensorTypeGroup::kSineId);
+    }
+}
+
+void CConfigBirchDlg::UnitsChanged() {
+    const std::optional<std::size_t> row = RowOfSelection(SelectedRow(kUnitsId), rateUnits_.size());
+    if (row) record_.UnitsCode = static_cast<std::int32_t>(*row) + 1;
+    const PulseUnitsChange change = ChangePulseUnits(
+        row, record_.PulseUnitsCode, Text(kPulseUnitId).toStdString(), ReadNumber(kPulseVolumeId));
+    record_.PulseUnitsCode = change.pulseUnitsCode;
+    SetText(kPulseUnitId, ToQString(change.pulseUnit));
+    SetText(kPulseVolumeId, QString::fromStdString(FormatFixed(change.pulseVolume, 6)));
+}
+
+BirchEntries CConfigBirchDlg::Entries() const {
+    BirchEntries entries;
+    entries.kFactor = ReadNumber(kKFactorId);
+    entries.offset = ReadNumber(kOffsetId);
+    entries.pulseVolume = ReadNumber(kPulseVolumeId);
+    entries.unitsRow = RowOfSelection(SelectedRow(kUnitsId), rateUnits_.size());
+    const int widthRow = SelectedRow(kPulseWidthId);
+    if (widthRow >= 0) entries.pulseWidthRow = widthRow;
+    return entries;
+}
+
+std::optional<QString> CConfigBirchDlg::CheckEntries() {
+    if (const auto problem = CheckBirchEntries(Entries())) return ToQString(*problem);
+    return std::nullopt;
+}
+
+void CConfigBirchDlg::CopyControlsToRecord() { StoreBirchEntries(Entries(), record_); }
+
+int CConfigBirchDlg::ReadRecord(const DriverContext& context) {
+    CBirchDevice device(context);
+    return device.ReadAll(record_);
+}
+
+void CConfigBirchDlg::WriteRecord(const DriverContext& context) {
+    CBirchDevice device(context);
+    device.WriteParameters(record_);
+}

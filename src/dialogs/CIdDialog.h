@@ -1,0 +1,68 @@
+#pragma once
+// A dialog whose controls are reached by their numeric ids (1035 is the K
+// field in every dialog), with the keyboard filter on all of them. Enter and
+// Escape never close it.
+#include <QDialog>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include "dialogs/CKeyboardFilter.h"
+
+class CIdDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CIdDialog(QWidget* parent = nullptr);
+
+    QWidget* Control(int id) const;
+    template <class W>
+    W* ControlAs(int id) const {
+        return qobject_cast<W*>(Control(id));
+    }
+    // -1 for a widget that has no id.
+    int IdOf(const QObject* widget) const;
+
+    // Edit field, static text or button caption; a list's selected row.
+    QString Text(int id) const;
+    void SetText(int id, const QString& text);
+    bool IsChecked(int id) const;
+    void SetCheck(int id, bool checked);
+    bool IsEnabled(int id) const;
+    void Enable(int id, bool enabled);
+    // Shown unless hidden by the dialog (independent of the dialog's own visibility).
+    bool IsShown(int id) const;
+    void Show(int id, bool shown);
+
+    // Drop-down lists.
+    void ClearRows(int id);
+    void AddRow(int id, const QString& text);
+    int RowCount(int id) const;
+    QString RowText(int id, int row) const;
+    // A row outside the list selects nothing.
+    void SelectRow(int id, int row);
+    // -1 when nothing is selected.
+    int SelectedRow(int id) const;
+
+    // The field's text as a number, the way the C library reads one.
+    double ReadNumber(int id) const;
+    // Most characters the user may type into an edit field.
+    void SetFieldLimit(int id, int characters);
+
+    // Registers a control under its id (also for groups shared by several dialogs).
+    void Register(int id, QWidget* widget);
+
+protected:
+    template <class W>
+    W* Add(int id, W* widget) {
+        Register(id, widget);
+        return widget;
+    }
+    // Call once every control exists.
+    void InstallKeyboardFilter(KeyFieldSets sets);
+
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QHash<int, QWidget*> controls_;
+    CKeyboardFilter* filter_ = nullptr;
+};

@@ -1,0 +1,252 @@
+// The Alder's parameter dialog against its simulator: opening, the analog
+// range check, unit conversions on Send, the status texts, closing.
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "DialogBench.h"
+#include "dialogs/CConfigAlderDlg.h"
+#include "dialogs/CSensorTypeGroup.h"
+#include "sim/models/AlderSimulator.h"
+
+namespace {
+
+using Bench = DialogBench<vantrel::sim::AlderSimulator>;
+const QString kRangeMessage =
+    QStringLiteral("Invalid Analog Loop Settings:\nHigh Setting must be greater than Low Setting");
+
+struct AlderDialogTest : ::testing::Test {
+    Bench bench;
+    std::unique_ptr<CConfigAlderDlg> dialog;
+
+    void OpenDialog() {
+        dialog = std::make_unique<CConfigAlderDlg>(bench.main, "Idle", "Online - COM1: @ 1200bps");
+        Bench::Open(*dialog);
+        bench.messages.boxes.clear();
+        bench.sent.clear();
+    }
+    void Click(int id) { dialog->ControlAs<QPushButton>(id)->click(); }
+    bool ButtonsEnabled() const {
+        for (int id : {1033, 1032, 1034, 1})
+            if (!dialog->IsEnabled(id)) return false;
+        return true;
+    }
+};
+
+TEST_F(AlderDialogTest, OpeningWithTheInstrumentOffKeepsTheDefaultsAfterOneCommError) {
+    bench.instrument->faults.silent = true;
+    dialog = std::make_unique<CConfigAlderDlg>(bench.main, "Idle", "Online - COM1: @ 1200bps");
+    const vantrel::Duration t0 = bench.clock.now();
+    Bench::Open(*dialog);
+
+    ASSERT_EQ(bench.messages.boxes.size(), 1u);
+    EXPECT_EQ(bench.messages.boxes[0].text, kCommError);
+    EXPECT_EQ(bench.messages.boxes[0].caption, "Comm Error");
+    EXPECT_EQ(bench.sent, "v\rv\r");  // two attempts
+    EXPECT_EQ(bench.clock.now() - t0, std::chrono::milliseconds(3000));
+    EXPECT_EQ(dialog->StatusText(0), "Idle");
+    EXPECT_EQ(dialog->StatusText(1), "Online - COM1: @ 1200bps");
+    EXPECT_TRUE(ButtonsEnabled());
+    // The factory values.
+    EXPECT_EQ(dialog->Text(1035), "1.000000");
+    EXPECT_EQ(dialog->Text(1036), "0.000000");
+    EXPECT_EQ(dialog->SelectedRow(1037), 0);
+    EXPECT_EQ(dialog->Text(1095), "gpm");
+    EXPECT_EQ(dialog->Text(1092), "0");
+    EXPECT_EQ(dialog->Text(1097), "10000");
+    EXPECT_EQ(dialog->SelectedRow(1094), 3);
+    EXPECT_EQ(dialog->windowTitle(), "Vantrel Alder Parameters");
+    EXPECT_EQ(dialog->StatusPaneWidth(0), dialog->width() - 160);
+}
+
+TEST_F(AlderDialogTest, OpeningShowsTheInstrumentsSettingsInTheChosenUnits) {
+    auto& sim = *bench.instrument;
+    sim.inputTypeCode = 1;  // sine
+    sim.kFactor = 2.5f;
+    sim.offset = -0.25f;
+    sim.unitsCode = 4;  // l/min
+    sim.rate4mA = 10.0f;
+    sim.rate20mA = 100.0f;
+    sim.filterCoefficient = 7.0f;
+    OpenDialog();
+
+    EXPECT_EQ(dialog->Text(1035), "2.500000");
+    EXPECT_EQ(dialog->Text(1036), "-0.250000");
+    EXPECT_TRUE(dialog->IsChecked(CSensorTypeGroup::kSineId));
+    EXPECT_FALSE(dialog->IsShown(1090));
+    EXPECT_FALSE(dialog->IsShown(1040));
+    EXPECT_EQ(dialog->SelectedRow(1037), 3);
+    EXPECT_EQ(dialog->Text(1095), "l/min");
+    EXPECT_EQ(dialog->Text(1096), "l/min");
+    EXPECT_EQ(dialog->Text(1092), "38");   // 37.85412
+    EXPECT_EQ(dialog->Text(1097), "379");  // 378.5412
+    EXPECT_EQ(dialog->SelectedRow(1094), 7);
+    EXPECT_TRUE(bench.messages.boxes.empty());
+}
+
+TEST_F(AlderDialogTest, HighBelowLowIsRefusedAndNothingIsSent) {
+    struct Case {
+        const char* low;
+        const char* high;
+        bool sent;
+    } cases[] = {{"100", "50", false}, {"100", "100", true}, {"-5", "-6", false}, {"", "0", true}};
+    OpenDialog();
+    for (const auto& c : cases) {
+        bench.messages.boxes.clear();
+        bench.sent.clear();
+        dialog->SetText(1092, c.low);
+        dialog->SetText(1097, c.high);
+        Click(1033);
+        if (c.sent) {
+            EXPECT_NE(bench.sent.find("h="), std::string::npos) << c.low << "/" << c.high;
+            EXPECT_EQ(bench.Texts(), std::vector<QString>{kLoadComplete}) << c.low << "/" << c.high;
+        } else {
+            EXPECT_EQ(bench.sent, "") << c.low << "/" << c.high;
+            ASSERT_EQ(bench.messages.boxes.size(), 1u);
+            EXPECT_EQ(bench.messages.boxes[0].text, kRangeMessage);
+            EXPECT_EQ(bench.messages.boxes[0].caption, "");
+            EXPECT_EQ(dialog->StatusText(0), "Parameter Check");
+            EXPECT_TRUE(ButtonsEnabled());
+        }
+    }
+}
+
+TEST_F(AlderDialogTest, SendConvertsTheRangeBackToGallonsPerMinute) {
+    OpenDialog();
+    dialog->SelectRow(1037, 3);  // l/min
+    dialog->SetText(1035, "2.5");
+    dialog->SetText(1036, "-0.125");
+    dialog->SetText(1092, "0");
+    dialog->SetText(1097, "3785");
+    dialog->SelectRow(1094, 12);
+    dialog->SetCheck(CSensorTypeGroup::kSineId, true);
+    dialog->SensorType().RunTypeHandler(CSensorTypeGroup::kSineId);
+    Click(1033);
+    EXPECT_EQ(bench.sent,
+              "o=-0.12500\rk=2.500000\rs=0001\ru=0004\rl=0.000000\rh=999.8911\rn=12.00000\rv\r");
+    EXPECT_EQ(bench.instrument->unitsCode, 4);
+    EXPECT_FLOAT_EQ(bench.instrument->rate20mA, 999.8911f);
+    EXPECT_EQ(dialog->Text(1097), "3785");  // read back and shown in l/min again
+}
+
+TEST_F(AlderDialogTest, StatusTextsFollowTheSteps) {
+    OpenDialog();
+    std::vector<QString> seen;
+    bench.onSend = [&] {
+        if (seen.empty() || seen.back() != dialog->StatusText(0)) seen.push_back(dialog->StatusText(0));
+        EXPECT_FALSE(dialog->IsEnabled(1));
+    };
+    Click(1033);
+    EXPECT_EQ(seen, (std::vector<QString>{"Sending Parameters", "Retrieving Parameters"}));
+    EXPECT_EQ(dialog->StatusText(0), "Idle");
+    EXPECT_TRUE(ButtonsEnabled());
+}
+
+TEST_F(AlderDialogTest, SendWithTheInstrumentOffWritesButDoesNotClaimSuccess) {
+    OpenDialog();
+    bench.instrument->faults.silent = true;
+    Click(1033);
+    EXPECT_EQ(bench.sent.substr(0, 24), "o=0.000000\rk=13.74283\rs=");
+    EXPECT_EQ(bench.sent.substr(bench.sent.size() - 4), "v\rv\r");
+    EXPECT_EQ(bench.Texts(), std::vector<QString>{kCommError});
+    EXPECT_EQ(dialog->StatusText(0), "Idle");
+    EXPECT_TRUE(ButtonsEnabled());
+}
+
+TEST_F(AlderDialogTest, ExitAfterDefaultsLeavesTheInstrumentAlone) {
+    bench.instrument->kFactor = 3.0f;
+    OpenDialog();
+    ASSERT_EQ(dialog->Text(1035), "3.000000");
+    Click(1034);
+    EXPECT_EQ(dialog->Text(1035), "1.000000");
+    Click(1);
+    EXPECT_EQ(bench.sent, "");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FLOAT_EQ(bench.instrument->kFactor, 3.0f);
+}
+
+TEST_F(AlderDialogTest, EnterAndEscapeNeverClose) {
+    OpenDialog();
+    for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(dialog->Control(1035), static_cast<Qt::Key>(key));
+        QTest::keyClick(dialog->Control(1), static_cast<Qt::Key>(key));
+        QTest::keyClick(dialog.get(), static_cast<Qt::Key>(key));
+        EXPECT_TRUE(dialog->isVisible()) << key;
+    }
+    EXPECT_EQ(bench.sent, "");
+}
+
+TEST_F(AlderDialogTest, CloseBoxDuringARefreshWaitsForTheExchangeToEnd) {
+    OpenDialog();
+    bench.instrument->kFactor = 4.0f;
+    bool posted = false;
+    bench.onSend = [&] {
+        if (posted) return;
+        posted = true;
+        QCoreApplication::postEvent(dialog.get(), new QCloseEvent);
+    };
+    Click(1032);
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(dialog->Text(1035), "4.000000");  // the read finished and was shown
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(bench.port.InExchange());
+}
+
+TEST_F(AlderDialogTest, HeathTeeRowSentIsReadBackWithTheListOnItsFirstRow) {
+    OpenDialog();
+    dialog->ControlAs<QAbstractButton>(CSensorTypeGroup::kHeathTeeId)->click();
+    auto* list = dialog->ControlAs<QComboBox>(1090);
+    ASSERT_TRUE(dialog->IsShown(1090));
+    ASSERT_EQ(list->count(), 22);
+    list->setCurrentIndex(6);
+    emit list->activated(6);
+    EXPECT_EQ(dialog->Text(1035), "1.697000");
+    EXPECT_EQ(dialog->Text(1036), "-0.196000");
+    Click(1033);
+    EXPECT_NE(bench.sent.find("s=0000\r"), std::string::npos);
+    EXPECT_EQ(dialog->Text(1035), "1.697000");
+    EXPECT_EQ(dialog->Text(1036), "-0.196000");
+    EXPECT_TRUE(dialog->IsChecked(CSensorTypeGroup::kHeathTeeId));
+    EXPECT_EQ(list->currentIndex(), 0);
+}
+
+TEST_F(AlderDialogTest, SettingsWithNoListRowAreShownEmptyAndRefusedOnSend) {
+    struct Case {
+        std::int32_t unitsCode;
+        float filter;
+        const char* message;
+    } cases[] = {
+        {0, 4.0f, "Invalid Flow Rate Units:\nPlease select the Flow Rate Units"},
+        {9, 4.0f, "Invalid Flow Rate Units:\nPlease select the Flow Rate Units"},
+        {1, 25.0f, "Invalid Filter Coefficient:\nPlease select a Filter Coefficient from 0 to 24"},
+    };
+    for (const auto& c : cases) {
+        bench.instrument->unitsCode = c.unitsCode;
+        bench.instrument->filterCoefficient = c.filter;
+        OpenDialog();
+        Click(1033);
+        EXPECT_EQ(bench.sent, "") << c.unitsCode;
+        EXPECT_EQ(bench.Texts(), std::vector<QString>{c.message}) << c.unitsCode;
+        if (c.unitsCode != 1) {
+            EXPECT_EQ(dialog->SelectedRow(1037), -1);
+            EXPECT_EQ(dialog->Text(1095), "");
+            EXPECT_EQ(dialog->Text(1097), "100");  // gallons per minute as kept
+        } else {
+            EXPECT_EQ(dialog->SelectedRow(1094), -1);
+        }
+    }
+}
+
+TEST_F(AlderDialogTest, FernSensorReportedByTheInstrumentIsWrittenBackUnchanged) {
+    bench.instrument->inputTypeCode = 2;
+    OpenDialog();
+    Click(1033);
+    EXPECT_NE(bench.sent.find("s=0002\r"), std::string::npos);
+    EXPECT_EQ(bench.instrument->inputTypeCode, 2);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#pragma once
+// A parameter dialog's surroundings for tests: a simulated instrument on a
+// serial port running on virtual time, a main window that lends the port,
+// and a message recorder that answers every box.
+#include <QCoreApplication>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainWindowLink.h"
+#include "app/Services.h"
+#include "platform/SimulatedLine.h"
+#include "serial/CSerialPort.h"
+
+class FakeMainWindow : public MainWindowLink {
+public:
+    explicit FakeMainWindow(CSerialPort& port) : port_(port) {}
+    QWidget* Widget() override { return nullptr; }
+    DriverContext MakeDriverContext() override {
+        DriverContext context;
+        context.port = &port_;
+        return context;
+    }
+    bool IsDeviceProtocol(char) override { return false; }
+
+private:
+    CSerialPort& port_;
+};
+
+template <class Simulator>
+struct DialogBench {
+    vantrel::VirtualClock clock;
+    std::shared_ptr<Simulator> instrument = std::make_shared<Simulator>();
+    CSerialPort port;
+    FakeMainWindow main{port};
+    RecordingMessageService messages;
+    std::string sent;  // every byte the program wrote
+    // Called for every write, after `sent` has grown.
+    std::function<void()> onSend;
+
+    DialogBench() {
+        port.SetClock(&clock);
+        port.SetLineOpener(std::make_shared<vantrel::SimulatedLineOpener>(clock, instrument));
+        port.SetPortNumber(1);
+        port.SetBaudRate(1200);
+        port.Open();
+        port.SetTap([this](TapDirection direction, std::string_view bytes, vantrel::Duration) {
+            if (direction != TapDirection::Sent) return;
+            sent.append(bytes);
+            if (onSend) onSend();
+        });
+        SetMessageService(&messages);
+    }
+    ~DialogBench() { SetMessageService(nullptr); }
+
+    // Shows the dialog and lets its first Refresh run.
+    template <class Dialog>
+    static void Open(Dialog& dialog) {
+        dialog.show();
+        for (int i = 0; i < 1000 && !dialog.IsSetUp(); ++i) QCoreApplication::processEvents();
+    }
+
+    std::vector<QString> Texts() const {
+        std::vector<QString> texts;
+        for (const auto& box : messages.boxes) texts.push_back(box.text);
+        return texts;
+    }
+};
+
+inline const QString kCommError =
+    QStringLiteral("Error Communicating to Module, Check Serial and Power Cables");
+inline const QString kLoadComplete = QStringLiteral(
+    "Parameters have been loaded. Press OK to check that values are as expected, then press "
+    "EXIT to return to the main screen.");
