@@ -9,8 +9,5 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 args=("$@")
 [ ${#args[@]} -gt 0 ] || args=(--demo)
-if [ -x build/vantrel ]; then
-  exec build/vantrel "${args[@]}"
-fi
-# Until the window exists, show the simulator and the port list.
-build/cli/vantrel-cli ports
+# Without a display the program says how to run it (xvfb-run or VNC).
+exec build/vantrel "${args[@]}"

@@ -21,21 +21,23 @@ bool HasDisplay(int argc, char** argv) {
     return false;
 }
 
-void ExplainNoDisplay() {
-    std::fputs(
-        "vantrel: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
-        "Run it on a virtual display:\n"
-        "    xvfb-run -a vantrel --demo\n"
-        "or serve the window over VNC and connect a VNC viewer to port 5900:\n"
-        "    vantrel --demo -platform vnc:size=800x600:port=5900\n",
-        stderr);
+void ExplainNoDisplay(const char* program) {
+    std::fprintf(stderr,
+                 "vantrel: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not "
+                 "set).\n"
+                 "Run it on a virtual display, for example for a picture after one poll:\n"
+                 "    xvfb-run -a %s --demo --grab /tmp/vantrel.png\n"
+                 "or serve the window over VNC (no password: trusted networks or an SSH tunnel "
+                 "only)\nand connect a VNC viewer to port 5900:\n"
+                 "    %s --demo -platform vnc:size=800x600:port=5900\n",
+                 program, program);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!HasDisplay(argc, argv)) {
-        ExplainNoDisplay();
+        ExplainNoDisplay(argv[0]);
         return 1;
     }
     QApplication app(argc, argv);
