@@ -126,3 +126,29 @@ TEST(PageElements, AutoPollStateTravelsThroughItsMarkup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PageElements, OddMarkupShowsWithoutHarm) {
+    ShownPage shown(4);
+    const QString longText(100000, QChar('x'));
+    const QString cases[] = {
+        QStringLiteral("<a href=\"#\" id=\"ButtonPoll\">unclosed"),
+        QStringLiteral("<a id=>empty id</a>"),
+        QStringLiteral("<img src='res://Vantrel.exe/../../etc/passwd.gif'>"),
+        QStringLiteral("<<<>>> </a></a> <a"),
+        QStringLiteral("<b>") + longText,
+    };
+    for (const QString& markup : cases) {
+        shown.view.SetElementMarkup(QStringLiteral("statusMessage"), markup);
+        EXPECT_EQ(shown.view.ElementMarkup(QStringLiteral("statusMessage")), markup);
+        EXPECT_EQ(shown.Label(QStringLiteral("statusMessage"))->movie(), nullptr);
+        shown.view.SetElementMarkup(QStringLiteral("ProtocolSelect"), markup);
+        shown.view.SetElementMarkup(QStringLiteral("CheckboxAutoPoll"), markup);
+    }
+    EXPECT_EQ(shown.view.ElementText(QStringLiteral("statusMessage")).size(), longText.size());
+    EXPECT_EQ(shown.view.ElementText(QStringLiteral("ProtocolSelect")), QStringLiteral("VT"));
+    EXPECT_TRUE(shown.clicks.isEmpty());
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <map>
+#include <utility>
 
 #include "app/pages/PageMarkup.h"
 
@@ -16,29 +17,17 @@ namespace {
 
 constexpr int kButtonWidth = 100;
 
+// The style sheet addresses cells by their role.
+constexpr std::pair<Kind, const char*> kRoles[] = {
+    {Kind::Heading, "heading"},     {Kind::Caption, "caption"}, {Kind::Value, "value"},
+    {Kind::Markup, "markup"},       {Kind::Note, "note"},       {Kind::Alarm, "alarm"},
+    {Kind::Indicator, "indicator"}, {Kind::Tagline, "tagline"}, {Kind::Logo, "logo"},
+};
+
 const char* RoleOf(Kind kind) {
-    switch (kind) {
-        case Kind::Heading:
-            return "heading";
-        case Kind::Caption:
-            return "caption";
-        case Kind::Value:
-            return "value";
-        case Kind::Markup:
-            return "markup";
-        case Kind::Note:
-            return "note";
-        case Kind::Alarm:
-            return "alarm";
-        case Kind::Indicator:
-            return "indicator";
-        case Kind::Tagline:
-            return "tagline";
-        case Kind::Logo:
-            return "logo";
-        default:
-            return "";
-    }
+    for (const auto& [k, role] : kRoles)
+        if (k == kind) return role;
+    return "";
 }
 
 bool IsFramedTable(Section section) {

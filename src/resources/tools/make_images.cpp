@@ -45,9 +45,14 @@ void DrawWaves(QPainter& painter, QRectF box, const QColor& colour, double pen) 
     }
 }
 
-QImage Logo() {
-    QImage image(160, 44, QImage::Format_ARGB32);
+QImage Canvas(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
+    return image;
+}
+
+QImage Logo() {
+    QImage image = Canvas(160, 44);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::white);
@@ -63,8 +68,7 @@ QImage Logo() {
 }
 
 QImage Icon() {
-    QImage image(48, 48, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    QImage image = Canvas(48, 48);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
