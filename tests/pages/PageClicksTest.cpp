@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QMovie>
 #include <QRegularExpression>
 
@@ -138,6 +140,32 @@ TEST(PageBusy, OtherImagesAreNotAnimations) {
         EXPECT_EQ(status->textFormat(), Qt::RichText) << markup;
         EXPECT_FALSE(status->text().contains(QStringLiteral("res://"))) << markup;
     }
+}
+
+}  // namespace
+
+namespace {
+
+void MouseClick(QWidget* widget, QPoint at) {
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+}
+
+TEST(PageClicks, MouseOnALinkReportsItsId) {
+    ShownPage shown(4);
+    shown.view.SelectOption(QStringLiteral("ProtocolSelect"), 3);
+    QLabel* block = shown.Label(QStringLiteral("BNAddress"));
+    QApplication::processEvents();
+    // The first link starts the block's first line.
+    const QRect text = block->contentsRect();
+    MouseClick(block, text.topLeft() + QPoint(4, block->fontMetrics().height() / 2));
+    EXPECT_EQ(shown.clicks, QStringList{"ButtonConfigureMSTP"});
 }
 
 }  // namespace
