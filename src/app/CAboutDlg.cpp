@@ -42,8 +42,11 @@ CAboutDlg::CAboutDlg(QWidget* parent, const VersionResource* module)
 
 QString CAboutDlg::ControlText(int id) const {
     switch (id) {
-        case kIdNameVersion: return nameVersion_->text();
-        case kIdCopyright: return copyright_->text();
-        default: return QString();
+        case kIdNameVersion:
+            return nameVersion_->text();
+        case kIdCopyright:
+            return copyright_->text();
+        default:
+            return QString();
     }
 }

@@ -16,9 +16,9 @@ constexpr std::uint16_t kCodePageWestern = 1252;
 
 // Names of the texts in the order of CFileVersionInfo's fields.
 constexpr std::array<const char*, 12> kTextNames{
-    "CompanyName",    "FileDescription", "FileVersion",     "InternalName",
-    "LegalCopyright", "OriginalFilename", "ProductName",    "ProductVersion",
-    "Comments",       "LegalTrademarks", "PrivateBuild",    "SpecialBuild"};
+    "CompanyName",    "FileDescription",  "FileVersion",  "InternalName",
+    "LegalCopyright", "OriginalFilename", "ProductName",  "ProductVersion",
+    "Comments",       "LegalTrademarks",  "PrivateBuild", "SpecialBuild"};
 
 std::string TranslationKey(VersionTranslation t) {
     char buf[16];
@@ -28,9 +28,9 @@ std::string TranslationKey(VersionTranslation t) {
 
 std::vector<std::uint8_t> Pack(const FixedFileInfo& f) {
     const std::uint32_t words[] = {
-        f.Signature,       f.StrucVersion,     f.FileVersionMS, f.FileVersionLS, f.ProductVersionMS,
-        f.ProductVersionLS, f.FileFlagsMask,   f.FileFlags,     f.FileOS,        f.FileType,
-        f.FileSubtype,     f.FileDateMS,       f.FileDateLS};
+        f.Signature,        f.StrucVersion,  f.FileVersionMS, f.FileVersionLS, f.ProductVersionMS,
+        f.ProductVersionLS, f.FileFlagsMask, f.FileFlags,     f.FileOS,        f.FileType,
+        f.FileSubtype,      f.FileDateMS,    f.FileDateLS};
     std::vector<std::uint8_t> bytes;
     for (std::uint32_t w : words)
         for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
@@ -40,10 +40,9 @@ std::vector<std::uint8_t> Pack(const FixedFileInfo& f) {
 FixedFileInfo Unpack(const std::vector<std::uint8_t>& bytes) {
     std::uint32_t words[13] = {};
     for (std::size_t i = 0; i < 13; ++i)
-        for (std::size_t b = 0; b < 4; ++b)
-            words[i] |= std::uint32_t{bytes[4 * i + b]} << (8 * b);
+        for (std::size_t b = 0; b < 4; ++b) words[i] |= std::uint32_t{bytes[4 * i + b]} << (8 * b);
     FixedFileInfo f;
-    std::uint32_t* fields[] = {&f.Signature,     &f.StrucVersion,    &f.FileVersionMS,
+    std::uint32_t* fields[] = {&f.Signature,     &f.StrucVersion,     &f.FileVersionMS,
                                &f.FileVersionLS, &f.ProductVersionMS, &f.ProductVersionLS,
                                &f.FileFlagsMask, &f.FileFlags,        &f.FileOS,
                                &f.FileType,      &f.FileSubtype,      &f.FileDateMS,
@@ -91,20 +90,18 @@ struct LocaleLanguage {
 // Primary languages with their default sub-language, then the countries whose
 // id differs from that default.
 constexpr LocaleLanguage kLanguages[] = {
-    {"ar", 0x0401}, {"bg", 0x0402}, {"ca", 0x0403}, {"zh", 0x0804}, {"cs", 0x0405},
-    {"da", 0x0406}, {"de", 0x0407}, {"el", 0x0408}, {"en", 0x0409}, {"es", 0x0C0A},
-    {"fi", 0x040B}, {"fr", 0x040C}, {"he", 0x040D}, {"hu", 0x040E}, {"is", 0x040F},
-    {"it", 0x0410}, {"ja", 0x0411}, {"ko", 0x0412}, {"nl", 0x0413}, {"nb", 0x0414},
-    {"no", 0x0414}, {"nn", 0x0814}, {"pl", 0x0415}, {"pt", 0x0416}, {"ro", 0x0418},
-    {"ru", 0x0419}, {"hr", 0x041A}, {"sk", 0x041B}, {"sv", 0x041D}, {"th", 0x041E},
-    {"tr", 0x041F}, {"id", 0x0421}, {"uk", 0x0422}, {"sl", 0x0424}, {"et", 0x0425},
-    {"lv", 0x0426}, {"lt", 0x0427}, {"vi", 0x042A}, {"hi", 0x0439},
-    {"zh_TW", 0x0404}, {"zh_HK", 0x0C04}, {"zh_SG", 0x1004},
-    {"de_CH", 0x0807}, {"de_AT", 0x0C07}, {"de_LU", 0x1007},
-    {"en_GB", 0x0809}, {"en_AU", 0x0C09}, {"en_CA", 0x1009}, {"en_NZ", 0x1409},
-    {"en_IE", 0x1809}, {"en_ZA", 0x1C09}, {"en_IN", 0x4009},
-    {"es_MX", 0x080A}, {"es_AR", 0x2C0A}, {"es_CO", 0x240A}, {"es_CL", 0x340A},
-    {"fr_BE", 0x080C}, {"fr_CA", 0x0C0C}, {"fr_CH", 0x100C}, {"fr_LU", 0x140C},
+    {"ar", 0x0401},    {"bg", 0x0402},    {"ca", 0x0403},    {"zh", 0x0804},    {"cs", 0x0405},
+    {"da", 0x0406},    {"de", 0x0407},    {"el", 0x0408},    {"en", 0x0409},    {"es", 0x0C0A},
+    {"fi", 0x040B},    {"fr", 0x040C},    {"he", 0x040D},    {"hu", 0x040E},    {"is", 0x040F},
+    {"it", 0x0410},    {"ja", 0x0411},    {"ko", 0x0412},    {"nl", 0x0413},    {"nb", 0x0414},
+    {"no", 0x0414},    {"nn", 0x0814},    {"pl", 0x0415},    {"pt", 0x0416},    {"ro", 0x0418},
+    {"ru", 0x0419},    {"hr", 0x041A},    {"sk", 0x041B},    {"sv", 0x041D},    {"th", 0x041E},
+    {"tr", 0x041F},    {"id", 0x0421},    {"uk", 0x0422},    {"sl", 0x0424},    {"et", 0x0425},
+    {"lv", 0x0426},    {"lt", 0x0427},    {"vi", 0x042A},    {"hi", 0x0439},    {"zh_TW", 0x0404},
+    {"zh_HK", 0x0C04}, {"zh_SG", 0x1004}, {"de_CH", 0x0807}, {"de_AT", 0x0C07}, {"de_LU", 0x1007},
+    {"en_GB", 0x0809}, {"en_AU", 0x0C09}, {"en_CA", 0x1009}, {"en_NZ", 0x1409}, {"en_IE", 0x1809},
+    {"en_ZA", 0x1C09}, {"en_IN", 0x4009}, {"es_MX", 0x080A}, {"es_AR", 0x2C0A}, {"es_CO", 0x240A},
+    {"es_CL", 0x340A}, {"fr_BE", 0x080C}, {"fr_CA", 0x0C0C}, {"fr_CH", 0x100C}, {"fr_LU", 0x140C},
     {"it_CH", 0x0810}, {"nl_BE", 0x0813}, {"pt_PT", 0x0816}, {"sv_FI", 0x081D},
 };
 

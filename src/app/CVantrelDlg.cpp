@@ -7,9 +7,9 @@
 
 #include "app/AppTexts.h"
 #include "app/CFileVersionInfo.h"
-#include "app/pages/PageResources.h"
 #include "app/CSettingsKey.h"
 #include "app/pages/CPageView.h"
+#include "app/pages/PageResources.h"
 #include "platform/SimulatedLine.h"
 #include "platform/SystemLineOpener.h"
 
@@ -29,8 +29,8 @@ CVantrelDlg::CVantrelDlg(MainWindowEnvironment env, QWidget* parent)
     port_.SetClock(clock_);
     if (env.demo) {
         // Bytes take their real transmission time unless time is virtual.
-        demoOpener_ = std::make_shared<vantrel::SimulatedLineOpener>(*clock_, nullptr,
-                                                                      !clock_->isVirtual());
+        demoOpener_ =
+            std::make_shared<vantrel::SimulatedLineOpener>(*clock_, nullptr, !clock_->isVirtual());
         port_.SetLineOpener(demoOpener_);
     } else {
         port_.SetLineOpener(realOpener_);
@@ -82,7 +82,9 @@ DriverContext CVantrelDlg::MakeDriverContext() {
     return context;
 }
 
-bool CVantrelDlg::LineBusy() const { return busy_ != 0 || port_.InExchange(); }
+bool CVantrelDlg::LineBusy() const {
+    return busy_ != 0 || port_.InExchange();
+}
 
 bool CVantrelDlg::RefuseWhileBusy() {
     if (!LineBusy()) return false;

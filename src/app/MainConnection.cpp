@@ -59,7 +59,8 @@ void CVantrelDlg::OpenPort() {
                             MsgIcon::Warning);
             return;
         }
-        if (std::find(ports.begin(), ports.end(), static_cast<std::uint32_t>(port)) == ports.end()) {
+        if (std::find(ports.begin(), ports.end(), static_cast<std::uint32_t>(port)) ==
+            ports.end()) {
             const int first = static_cast<int>(ports.front());
             Messages().Show(this, AppText::kPortMissing.arg(port).arg(first), QString());
             port = first;
@@ -75,7 +76,8 @@ void CVantrelDlg::OpenPort() {
         return;
     }
     SetStatusText(1, AppText::kOffline);
-    const std::string reason = vantrel::SystemErrorText(port_.LastOpenError(), ports_->PathOf(port));
+    const std::string reason =
+        vantrel::SystemErrorText(port_.LastOpenError(), ports_->PathOf(port));
     Messages().Show(this, AppText::kOpenError.arg(port).arg(QString::fromStdString(reason)),
                     AppText::kCommErrorCaption, MsgButtons::Ok, MsgIcon::Warning);
     online_ = 0;
@@ -124,9 +126,21 @@ bool CVantrelDlg::IsDeviceProtocol(char letter) {
     return markup.at(at + marker.size()) == QChar(QLatin1Char(letter));
 }
 
-bool CVantrelDlg::IsDeviceProtocolPlain() { return IsDeviceProtocol('V'); }
-bool CVantrelDlg::IsDeviceProtocolN2() { return IsDeviceProtocol('N'); }
-bool CVantrelDlg::IsDeviceProtocolLonWorks() { return IsDeviceProtocol('L'); }
-bool CVantrelDlg::IsDeviceProtocolBacnet() { return IsDeviceProtocol('B'); }
-bool CVantrelDlg::IsDeviceProtocolModbus() { return IsDeviceProtocol('M'); }
-bool CVantrelDlg::IsDeviceProtocolNet() { return IsDeviceProtocol('D'); }
+bool CVantrelDlg::IsDeviceProtocolPlain() {
+    return IsDeviceProtocol('V');
+}
+bool CVantrelDlg::IsDeviceProtocolN2() {
+    return IsDeviceProtocol('N');
+}
+bool CVantrelDlg::IsDeviceProtocolLonWorks() {
+    return IsDeviceProtocol('L');
+}
+bool CVantrelDlg::IsDeviceProtocolBacnet() {
+    return IsDeviceProtocol('B');
+}
+bool CVantrelDlg::IsDeviceProtocolModbus() {
+    return IsDeviceProtocol('M');
+}
+bool CVantrelDlg::IsDeviceProtocolNet() {
+    return IsDeviceProtocol('D');
+}

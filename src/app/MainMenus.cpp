@@ -25,8 +25,8 @@ void CVantrelDlg::BuildMenus() {
 
     QMenu* device = bar->addMenu(QStringLiteral("Device"));
     for (const ModelInfo& m : kModels) {
-        QAction* action = AddCommand(*device, m.command, QString::fromUtf8(m.name.data(),
-                                                                          static_cast<int>(m.name.size())));
+        QAction* action = AddCommand(
+            *device, m.command, QString::fromUtf8(m.name.data(), static_cast<int>(m.name.size())));
         action->setCheckable(true);
         action->setChecked(m.model == Model::Alder);
     }
@@ -61,7 +61,8 @@ QAction* CVantrelDlg::CommandAction(int command) const {
 // Status for the Cedar alone.
 void CVantrelDlg::UpdateDeviceMenu() {
     for (const ModelInfo& m : kModels)
-        if (QAction* action = CommandAction(m.command)) action->setChecked(m.command == currentModel_);
+        if (QAction* action = CommandAction(m.command))
+            action->setChecked(m.command == currentModel_);
     if (QAction* alarms = CommandAction(kCmdAlarmStatus))
         alarms->setEnabled(currentModel_ == InfoOf(Model::Cedar).command);
 }
@@ -80,10 +81,19 @@ void CVantrelDlg::OnCommand(int command) {
         return;
     }
     switch (command) {
-        case kCmdExit: close(); break;
-        case kCmdSetCommPort: OnSetCommPort(); break;
-        case kCmdParameters: OnParameters(); break;
-        case kCmdAbout: OnAbout(); break;
-        default: break;  // actions that come with their models
+        case kCmdExit:
+            close();
+            break;
+        case kCmdSetCommPort:
+            OnSetCommPort();
+            break;
+        case kCmdParameters:
+            OnParameters();
+            break;
+        case kCmdAbout:
+            OnAbout();
+            break;
+        default:
+            break;  // actions that come with their models
     }
 }

@@ -10,9 +10,9 @@
 #include "platform/SerialLine.h"
 
 struct MainWindowEnvironment {
-    vantrel::Clock* clock = nullptr;                // null: the system clock
-    std::shared_ptr<vantrel::LineOpener> opener;   // null: the system's ports
-    std::shared_ptr<PortCatalog> ports;            // null: the system's ports
+    vantrel::Clock* clock = nullptr;              // null: the system clock
+    std::shared_ptr<vantrel::LineOpener> opener;  // null: the system's ports
+    std::shared_ptr<PortCatalog> ports;           // null: the system's ports
     // A simulated instrument of the selected model answers on whatever port
     // is set, until the user confirms a port in Comm Settings.
     bool demo = false;

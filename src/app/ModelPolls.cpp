@@ -43,10 +43,15 @@ int PollFlowMonitor(CVantrelDlg& window) {
 
 PollRoutine PollRoutineOf(Model model) {
     switch (model) {
-        case Model::Alder: return &PollFlowMonitor<CAlderDevice, AlderRecord, Write::Text>;
-        case Model::Birch: return &PollFlowMonitor<CBirchDevice, BirchRecord, Write::Markup>;
-        default: return nullptr;
+        case Model::Alder:
+            return &PollFlowMonitor<CAlderDevice, AlderRecord, Write::Text>;
+        case Model::Birch:
+            return &PollFlowMonitor<CBirchDevice, BirchRecord, Write::Markup>;
+        default:
+            return nullptr;
     }
 }
 
-ClearRoutine ClearRoutineOf(Model) { return nullptr; }
+ClearRoutine ClearRoutineOf(Model) {
+    return nullptr;
+}

@@ -12,21 +12,28 @@ const QString kProgramName = QStringLiteral("Vantrel");
 
 QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons) {
     switch (buttons) {
-        case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+        case MsgButtons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
         case MsgButtons::YesNoCancel:
             return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        case MsgButtons::Ok: break;
+        case MsgButtons::Ok:
+            break;
     }
     return QMessageBox::Ok;
 }
 
 QMessageBox::Icon IconOf(MsgIcon icon) {
     switch (icon) {
-        case MsgIcon::Information: return QMessageBox::Information;
-        case MsgIcon::Warning: return QMessageBox::Warning;
-        case MsgIcon::Error: return QMessageBox::Critical;
-        case MsgIcon::Question: return QMessageBox::Question;
-        case MsgIcon::None: break;
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::Warning:
+            return QMessageBox::Warning;
+        case MsgIcon::Error:
+            return QMessageBox::Critical;
+        case MsgIcon::Question:
+            return QMessageBox::Question;
+        case MsgIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -34,9 +41,12 @@ QMessageBox::Icon IconOf(MsgIcon icon) {
 // What closing the box without a button means for each set of buttons.
 int DismissedResult(MsgButtons buttons) {
     switch (buttons) {
-        case MsgButtons::YesNo: return IDNO;
-        case MsgButtons::YesNoCancel: return IDCANCEL;
-        case MsgButtons::Ok: break;
+        case MsgButtons::YesNo:
+            return IDNO;
+        case MsgButtons::YesNoCancel:
+            return IDCANCEL;
+        case MsgButtons::Ok:
+            break;
     }
     return IDOK;
 }
@@ -48,11 +58,16 @@ public:
         QMessageBox box(IconOf(icon), caption.isEmpty() ? kProgramName : caption, text,
                         ButtonsOf(buttons), parent);
         switch (box.exec()) {
-            case QMessageBox::Ok: return IDOK;
-            case QMessageBox::Yes: return IDYES;
-            case QMessageBox::No: return IDNO;
-            case QMessageBox::Cancel: return IDCANCEL;
-            default: return DismissedResult(buttons);
+            case QMessageBox::Ok:
+                return IDOK;
+            case QMessageBox::Yes:
+                return IDYES;
+            case QMessageBox::No:
+                return IDNO;
+            case QMessageBox::Cancel:
+                return IDCANCEL;
+            default:
+                return DismissedResult(buttons);
         }
     }
 };
@@ -87,10 +102,18 @@ ShellService* g_shell = nullptr;
 
 }  // namespace
 
-MessageService& Messages() { return g_messages ? *g_messages : RealMessages(); }
-ShellService& Shell() { return g_shell ? *g_shell : RealShell(); }
-void SetMessageService(MessageService* service) { g_messages = service; }
-void SetShellService(ShellService* service) { g_shell = service; }
+MessageService& Messages() {
+    return g_messages ? *g_messages : RealMessages();
+}
+ShellService& Shell() {
+    return g_shell ? *g_shell : RealShell();
+}
+void SetMessageService(MessageService* service) {
+    g_messages = service;
+}
+void SetShellService(ShellService* service) {
+    g_shell = service;
+}
 
 int RecordingMessageService::Show(QWidget*, const QString& text, const QString& caption,
                                   MsgButtons buttons, MsgIcon icon) {

@@ -17,4 +17,6 @@ public:
 };
 }  // namespace
 
-std::shared_ptr<PortCatalog> SystemPortCatalog() { return std::make_shared<SystemPorts>(); }
+std::shared_ptr<PortCatalog> SystemPortCatalog() {
+    return std::make_shared<SystemPorts>();
+}

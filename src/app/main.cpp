@@ -44,18 +44,22 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Flow instrument configuration and diagnostics"));
+    parser.setApplicationDescription(
+        QStringLiteral("Flow instrument configuration and diagnostics"));
     parser.addHelpOption();
-    const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QStringLiteral("A simulated instrument answers as the selected model."));
+    const QCommandLineOption demo(
+        QStringLiteral("demo"),
+        QStringLiteral("A simulated instrument answers as the selected model."));
     const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Use COM port N for this run."), QStringLiteral("N"));
+                                  QStringLiteral("Use COM port N for this run."),
+                                  QStringLiteral("N"));
     const QCommandLineOption device(QStringLiteral("device"),
                                     QStringLiteral("Use the serial device at PATH for this run."),
                                     QStringLiteral("PATH"));
-    const QCommandLineOption grab(QStringLiteral("grab"),
-                                  QStringLiteral("Poll once, save a picture of the window to FILE, exit."),
-                                  QStringLiteral("FILE"));
+    const QCommandLineOption grab(
+        QStringLiteral("grab"),
+        QStringLiteral("Poll once, save a picture of the window to FILE, exit."),
+        QStringLiteral("FILE"));
     parser.addOptions({demo, port, device, grab});
     parser.process(app);
 

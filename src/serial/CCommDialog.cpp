@@ -68,13 +68,14 @@ int CCommDialog::SelectedPort() const {
     return list_->currentIndex() < 0 ? 0 : list_->currentData().toInt();
 }
 
-QString CCommDialog::DeviceText() const { return device_->text(); }
+QString CCommDialog::DeviceText() const {
+    return device_->text();
+}
 
 void CCommDialog::ShowDevice() {
     const int port = SelectedPort();
     if (port <= 0) {
-        device_->setText(list_->count() == 0 ? QStringLiteral("No serial port found.")
-                                             : QString());
+        device_->setText(list_->count() == 0 ? QStringLiteral("No serial port found.") : QString());
         return;
     }
     const std::string path = ports_.PathOf(port);
@@ -97,9 +98,8 @@ bool CCommDialog::UseNamedPath() {
     }
     FillList(port);
     if (SelectedPort() != port) {
-        device_->setText(QStringLiteral("%1 (COM%2) is not a serial port that can be used")
-                             .arg(path)
-                             .arg(port));
+        device_->setText(
+            QStringLiteral("%1 (COM%2) is not a serial port that can be used").arg(path).arg(port));
         return false;
     }
     pathField_->clear();

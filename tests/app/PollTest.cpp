@@ -14,13 +14,13 @@ namespace {
 // The Alder's and the Birch's full replies, every key present.
 std::string AlderReply(const std::string& units, const std::string& rate) {
     return "\r\nv2.05\r\nz=0012\r\ns\r\nk=83DBE1C0\r\no=00000000\r\nh=85480000\r\nl=00000000"
-           "\r\nn=81000000\r\nf=" + rate + "\r\ni=00000000\r\nt=0000012C\r\n4n20=00000000\r\nu=" +
-           units + "\r\n";
+           "\r\nn=81000000\r\nf=" +
+           rate + "\r\ni=00000000\r\nt=0000012C\r\n4n20=00000000\r\nu=" + units + "\r\n";
 }
 std::string BirchReply(const std::string& units, const std::string& rate) {
     return "\r\nv3.10\r\nz=0012\r\np\r\nk=83DBE1C0\r\no=00000000\r\nx=7F000000\r\nw=85480000"
-           "\r\nn=00000000\r\nf=" + rate + "\r\ni=00000000\r\nt=0000012C\r\ny=00000000\r\nu=" +
-           units + "\r\nd=14000000\r\n";
+           "\r\nn=00000000\r\nf=" +
+           rate + "\r\ni=00000000\r\nt=0000012C\r\ny=00000000\r\nu=" + units + "\r\nd=14000000\r\n";
 }
 
 constexpr const char* kTen = "82200000";  // 10.0 in the instrument's float layout

@@ -39,9 +39,8 @@ TEST_F(MainWindowTest, StoredModelIsSelectedAndWrittenBack) {
     const struct {
         std::int32_t stored;
         Model expected;
-    } cases[] = {{9, Model::Alder},  {-1, Model::Alder}, {0, Model::Alder},
-                 {1, Model::Birch},  {3, Model::Dune},   {7, Model::GroveBattery},
-                 {8, Model::Alder}};
+    } cases[] = {{9, Model::Alder}, {-1, Model::Alder},       {0, Model::Alder}, {1, Model::Birch},
+                 {3, Model::Dune},  {7, Model::GroveBattery}, {8, Model::Alder}};
     for (const auto& c : cases) {
         ScratchSettings::Key().WriteInt("LastDevice", c.stored);
         CVantrelDlg& w = Start();
@@ -58,8 +57,8 @@ TEST_F(MainWindowTest, StoredPortIsReadAsRawLittleEndianBytes) {
         int expectedPort;
     } cases[] = {
         {{3, 0, 0, 0}, 3},
-        {{4, 0}, 4},               // a shorter value still counts
-        {{3, 0, 0, 0, 0}, 1},      // longer than 4 bytes: unreadable, default port
+        {{4, 0}, 4},           // a shorter value still counts
+        {{3, 0, 0, 0, 0}, 1},  // longer than 4 bytes: unreadable, default port
     };
     for (const auto& c : cases) {
         ScratchSettings::WriteRaw("CommPort", c.bytes);
@@ -151,7 +150,10 @@ TEST_F(MainWindowTest, DamagedSettingsFileStartsWithDefaults) {
     ScratchSettings::Key().WriteInt("LastDevice", 1);
     QFile file(QString::fromStdString(vantrel::SettingsStore::User().path()));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("\x7f" "ELF\0\0garbage\nLastDevice=\xff\xff\n", 28);
+    file.write(
+        "\x7f"
+        "ELF\0\0garbage\nLastDevice=\xff\xff\n",
+        28);
     file.close();
     vantrel::SettingsStore::ResetUser();
     CVantrelDlg& w = Start();
@@ -163,9 +165,10 @@ TEST_F(MainWindowTest, DamagedSettingsFileStartsWithDefaults) {
 TEST_F(MainWindowTest, VariantReadersFollowTheSelectedOption) {
     CVantrelDlg& w = Start();
     using Reader = bool (CVantrelDlg::*)();
-    const Reader readers[] = {&CVantrelDlg::IsDeviceProtocolPlain,    &CVantrelDlg::IsDeviceProtocolN2,
-                              &CVantrelDlg::IsDeviceProtocolLonWorks, &CVantrelDlg::IsDeviceProtocolBacnet,
-                              &CVantrelDlg::IsDeviceProtocolModbus,   &CVantrelDlg::IsDeviceProtocolNet};
+    const Reader readers[] = {
+        &CVantrelDlg::IsDeviceProtocolPlain,    &CVantrelDlg::IsDeviceProtocolN2,
+        &CVantrelDlg::IsDeviceProtocolLonWorks, &CVantrelDlg::IsDeviceProtocolBacnet,
+        &CVantrelDlg::IsDeviceProtocolModbus,   &CVantrelDlg::IsDeviceProtocolNet};
     // The Alder page has no list: every reader says no.
     for (Reader r : readers) EXPECT_FALSE((w.*r)());
 

@@ -74,10 +74,17 @@ TEST(VersionInfo, LanguageComesFromTheLocale) {
     const struct {
         const char* locale;
         std::uint16_t id;
-    } cases[] = {{"en_US.UTF-8", 0x0409}, {"en_GB.UTF-8", 0x0809}, {"de_AT.UTF-8@euro", 0x0C07},
-                 {"de_DE", 0x0407},       {"fr", 0x040C},          {"pt_BR.UTF-8", 0x0416},
-                 {"xx_YY", 0},            {"C", 0},                {"POSIX", 0},
-                 {"C.UTF-8", 0},          {"", 0}};
+    } cases[] = {{"en_US.UTF-8", 0x0409},
+                 {"en_GB.UTF-8", 0x0809},
+                 {"de_AT.UTF-8@euro", 0x0C07},
+                 {"de_DE", 0x0407},
+                 {"fr", 0x040C},
+                 {"pt_BR.UTF-8", 0x0416},
+                 {"xx_YY", 0},
+                 {"C", 0},
+                 {"POSIX", 0},
+                 {"C.UTF-8", 0},
+                 {"", 0}};
     for (const auto& c : cases) EXPECT_EQ(LanguageOfLocale(c.locale), c.id) << c.locale;
 
     const char* saved = std::getenv("LC_ALL");
