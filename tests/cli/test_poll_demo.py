@@ -1,0 +1,50 @@
+"""poll --demo: the model's built-in simulator, as text and as JSON."""
+
+import json
+import re
+
+import clitest
+
+FLOW_LINE = re.compile(r"^Flow Rate: (-?\d+\.\d\d) (\S+)$")
+
+# Record members each model's JSON carries besides the common ones.
+RECORD_KEYS = {
+    "alder": ["Rate20mA", "Rate4mA", "FilterCoefficient", "Value4n20"],
+    "birch": ["PulseVolume", "PulseWidth", "ValueN", "ValueY", "PulseUnitsCode"],
+}
+COMMON_KEYS = ["ModelText", "Version", "ValueZ", "InputType", "KFactor", "Offset",
+               "CurrentRate", "ValueI", "ValueT", "UnitsCode"]
+
+
+class PollDemo(clitest.CliTestCase):
+    def test_text(self):
+        for model in RECORD_KEYS:
+            with self.subTest(model=model):
+                result = self.cli("poll", "--model", model, "--demo")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                lines = result.stdout.splitlines()
+                self.assertRegex(lines[0], FLOW_LINE)
+                self.assertRegex(lines[1], r"^Version: \d+\.\d+$")
+
+    def test_json(self):
+        for model, keys in RECORD_KEYS.items():
+            with self.subTest(model=model):
+                result = self.cli("poll", "--model", model, "--demo", "--json")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                out = json.loads(result.stdout)
+                record = out["record"]
+                for key in COMMON_KEYS + keys:
+                    self.assertIn(key, record)
+                self.assertEqual(record["ModelText"].lower(), model)
+                self.assertEqual(out["Version"], record["Version"])
+                self.assertTrue(out["FlowRateUnits"])
+                self.assertIsInstance(record["KFactor"], float)
+                self.assertGreater(record["KFactor"], 0)
+                # The shown rate is the record's rate in the display unit;
+                # the simulators start in the unit the instrument counts in.
+                self.assertEqual(record["UnitsCode"], 1)
+                self.assertAlmostEqual(float(out["FlowRate"]), record["CurrentRate"], delta=0.0051)
+
+
+if __name__ == "__main__":
+    clitest.main()
