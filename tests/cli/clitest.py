@@ -155,8 +155,8 @@ class CliTestCase(unittest.TestCase):
         return sim
 
     def start_relay(self, device):
-        """A socat pseudo-terminal relaying to `device`; returns the path of
-        its new terminal once socat is moving data."""
+        """A socat pseudo-terminal relaying to `device`; returns the child,
+        with .path set to its new terminal, once socat is moving data."""
         socat = shutil.which("socat")
         if not socat:
             self.skipTest("socat is not installed")
@@ -170,7 +170,8 @@ class CliTestCase(unittest.TestCase):
         )
         if not ready or not relay.alive() or not os.path.exists(link):
             self.fail("socat did not start relaying:\n" + relay.log())
-        return link
+        relay.path = link
+        return relay
 
     def hold_port(self, kind, path):
         """Keeps `path` open the way a serial program does (exclusive lock)

@@ -33,7 +33,7 @@ class PollDevice(clitest.CliTestCase):
         sim = self.start_sim("--model", "birch")
         direct = self.poll("--device", sim.path)
         self.assertBirch(direct)
-        relayed = self.poll("--device", self.start_relay(sim.path))
+        relayed = self.poll("--device", self.start_relay(sim.path).path)
         self.assertBirch(relayed)
         self.assertEqual(relayed["record"]["KFactor"], direct["record"]["KFactor"])
 

@@ -26,6 +26,22 @@ class PollFailures(clitest.CliTestCase):
                     # Two attempts, each given 1.5 s of quiet line.
                     self.assertGreaterEqual(elapsed, 2.9)
 
+    def test_instrument_that_goes_away_during_the_poll(self):
+        for peer in ("simulator", "socat relay"):
+            with self.subTest(peer=peer):
+                sim = self.start_sim("--model", "birch", "--silent")
+                gone = sim if peer == "simulator" else self.start_relay(sim.path)
+                poll = self.start(
+                    [clitest.CLI, "poll", "--model", "birch", "--device", gone.path], "poll")
+                time.sleep(0.5)
+                started = time.monotonic()
+                gone.stop()
+                self.assertEqual(poll.proc.wait(10), 1)
+                # The hang-up ends the poll at once, not after both attempts.
+                self.assertLess(time.monotonic() - started, 2.0)
+                self.assertIn(clitest.COMM_ERROR, poll.log())
+                self.assertEqual(poll.proc.stdout.read(), b"")
+
     def test_paths_that_are_no_serial_port(self):
         regular = os.path.join(self.tmp, "notes.txt")
         with open(regular, "w") as f:
