@@ -48,7 +48,8 @@ void StoreAlderEntries(const AlderEntries& entries, const UnitsTable& units, Ald
     if (entries.filterRow) record.FilterCoefficient = *entries.filterRow;
 }
 
-std::optional<std::string_view> CheckAlderRecord(const AlderRecord& record, const UnitsTable& units) {
+std::optional<std::string_view> CheckAlderRecord(const AlderRecord& record,
+                                                 const UnitsTable& units) {
     AlderEntries entries;
     entries.rate4mA = record.Rate4mA;
     entries.rate20mA = record.Rate20mA;

@@ -20,8 +20,8 @@ inline constexpr std::string_view kNoFilterMessage =
 std::optional<int> FilterRowOf(double filterCoefficient);
 
 struct AlderShown {
-    std::string kFactor;    // "%f"
-    std::string offset;     // "%f"
+    std::string kFactor;  // "%f"
+    std::string offset;   // "%f"
     std::optional<std::size_t> unitsRow;
     std::string unitsName;  // empty with no units row
     std::string rate4mA;    // "%0.0f" in the chosen unit (gallons per minute with none)
@@ -45,4 +45,5 @@ std::optional<std::string_view> CheckAlderEntries(const AlderEntries& entries);
 // Copies checked entries into the record (rates back to gallons per minute).
 void StoreAlderEntries(const AlderEntries& entries, const UnitsTable& units, AlderRecord& record);
 // The same checks on a whole record (the command line's set).
-std::optional<std::string_view> CheckAlderRecord(const AlderRecord& record, const UnitsTable& units);
+std::optional<std::string_view> CheckAlderRecord(const AlderRecord& record,
+                                                 const UnitsTable& units);

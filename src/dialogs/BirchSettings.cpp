@@ -14,8 +14,8 @@ constexpr PulseUnit kGallons{"Gallons", kPulseGallons, 1.0};
 constexpr PulseUnit kLiters{"Liters", kPulseLiters, 3.785412};
 
 // Flow-rate rows in pairs: gpm/gph, l/sec/l/min, ft3/sec/ft3/min, m3/sec/m3/min.
-constexpr std::array<const PulseUnit*, 8> kUnitOfRow{&kGallons,    &kGallons,    &kLiters,
-                                                     &kLiters,     &kCubicFeet,  &kCubicFeet,
+constexpr std::array<const PulseUnit*, 8> kUnitOfRow{&kGallons,     &kGallons,    &kLiters,
+                                                     &kLiters,      &kCubicFeet,  &kCubicFeet,
                                                      &kCubicMeters, &kCubicMeters};
 
 constexpr std::int32_t kPulseUnitDigit = 0xF0;
@@ -24,10 +24,14 @@ constexpr std::int32_t kPulseUnitDigit = 0xF0;
 
 const PulseUnit& PulseUnitOfCode(std::int32_t pulseUnitsCode) {
     switch ((pulseUnitsCode & kPulseUnitDigit) >> 4) {
-        case 0: return kCubicFeet;
-        case 1: return kCubicMeters;
-        case 3: return kLiters;
-        default: return kGallons;
+        case 0:
+            return kCubicFeet;
+        case 1:
+            return kCubicMeters;
+        case 3:
+            return kLiters;
+        default:
+            return kGallons;
     }
 }
 
@@ -50,9 +54,13 @@ std::optional<int> PulseWidthRowOf(double pulseWidth) {
     return row;
 }
 
-double PulseWidthOfRow(int row) { return row * kPulseWidthStep + kPulseWidthStep; }
+double PulseWidthOfRow(int row) {
+    return row * kPulseWidthStep + kPulseWidthStep;
+}
 
-std::string PulseWidthText(int row) { return std::to_string((row + 1) * 50); }
+std::string PulseWidthText(int row) {
+    return std::to_string((row + 1) * 50);
+}
 
 BirchShown ShowBirchRecord(const BirchRecord& record, const UnitsTable& units) {
     BirchShown shown;
@@ -100,7 +108,8 @@ void StoreBirchEntries(const BirchEntries& entries, BirchRecord& record) {
     if (entries.pulseWidthRow) record.PulseWidth = PulseWidthOfRow(*entries.pulseWidthRow);
 }
 
-std::optional<std::string_view> CheckBirchRecord(const BirchRecord& record, const UnitsTable& units) {
+std::optional<std::string_view> CheckBirchRecord(const BirchRecord& record,
+                                                 const UnitsTable& units) {
     BirchEntries entries;
     entries.unitsRow = UnitsRowOf(record.UnitsCode, units);
     // The list offers whole steps of 50 ms only.

@@ -64,4 +64,5 @@ struct BirchEntries {
 std::optional<std::string_view> CheckBirchEntries(const BirchEntries& entries);
 void StoreBirchEntries(const BirchEntries& entries, BirchRecord& record);
 // The same checks on a whole record (the command line's set).
-std::optional<std::string_view> CheckBirchRecord(const BirchRecord& record, const UnitsTable& units);
+std::optional<std::string_view> CheckBirchRecord(const BirchRecord& record,
+                                                 const UnitsTable& units);

@@ -63,7 +63,8 @@ void CCalculateDlg::Calculate() {
             accept();
             return;
         case KOffsetOutcome::PipeTooSmall:
-            Messages().Show(this, QStringLiteral("Please use a Tee-Type sensor for this size pipe."),
+            Messages().Show(this,
+                            QStringLiteral("Please use a Tee-Type sensor for this size pipe."),
                             QStringLiteral("Error"), MsgButtons::Ok, MsgIcon::None);
             break;
         case KOffsetOutcome::PipeTooLarge:
@@ -73,7 +74,8 @@ void CCalculateDlg::Calculate() {
                             QStringLiteral("Error"), MsgButtons::Ok, MsgIcon::None);
             break;
         case KOffsetOutcome::PipeIdWrong:
-            Messages().Show(this, QStringLiteral("This Pipe ID is incorrect please consult manual."),
+            Messages().Show(this,
+                            QStringLiteral("This Pipe ID is incorrect please consult manual."),
                             QStringLiteral("Pipe Error"), MsgButtons::Ok, MsgIcon::None);
             break;
     }

@@ -25,9 +25,9 @@ CConfigAlderDlg::CConfigAlderDlg(MainWindowLink& main, const QString& status0,
     : CParameterDialogBase(main, status0, status1, parent),
       rateUnits_(CAlderDevice(DriverContext{}).RateUnits()) {
     setWindowTitle(QStringLiteral("Vantrel Alder Parameters"));
-    sensorType_ = new CSensorTypeGroup(
-        *this, {&record_.KFactor, &record_.Offset, &record_.InputType},
-        CSensorTypeGroup::FernRowChoice::FirstRow);
+    sensorType_ =
+        new CSensorTypeGroup(*this, {&record_.KFactor, &record_.Offset, &record_.InputType},
+                             CSensorTypeGroup::FernRowChoice::FirstRow);
     sensorType_->onCalculated = [this](double kFactor, double offset) {
         record_.KFactor = kFactor;
         record_.Offset = offset;
@@ -131,7 +131,9 @@ std::optional<QString> CConfigAlderDlg::CheckEntries() {
     return std::nullopt;
 }
 
-void CConfigAlderDlg::CopyControlsToRecord() { StoreAlderEntries(Entries(), rateUnits_, record_); }
+void CConfigAlderDlg::CopyControlsToRecord() {
+    StoreAlderEntries(Entries(), rateUnits_, record_);
+}
 
 int CConfigAlderDlg::ReadRecord(const DriverContext& context) {
     CAlderDevice device(context);

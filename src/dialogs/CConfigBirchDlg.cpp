@@ -26,9 +26,9 @@ CConfigBirchDlg::CConfigBirchDlg(MainWindowLink& main, const QString& status0,
     : CParameterDialogBase(main, status0, status1, parent),
       rateUnits_(CBirchDevice(DriverContext{}).RateUnits()) {
     setWindowTitle(QStringLiteral("Vantrel Birch Parameters"));
-    sensorType_ = new CSensorTypeGroup(
-        *this, {&record_.KFactor, &record_.Offset, &record_.InputType},
-        CSensorTypeGroup::FernRowChoice::Remembered);
+    sensorType_ =
+        new CSensorTypeGroup(*this, {&record_.KFactor, &record_.Offset, &record_.InputType},
+                             CSensorTypeGroup::FernRowChoice::Remembered);
     sensorType_->onCalculated = [this](double kFactor, double offset) {
         record_.KFactor = kFactor;
         record_.Offset = offset;
@@ -133,7 +133,9 @@ std::optional<QString> CConfigBirchDlg::CheckEntries() {
     return std::nullopt;
 }
 
-void CConfigBirchDlg::CopyControlsToRecord() { StoreBirchEntries(Entries(), record_); }
+void CConfigBirchDlg::CopyControlsToRecord() {
+    StoreBirchEntries(Entries(), record_);
+}
 
 int CConfigBirchDlg::ReadRecord(const DriverContext& context) {
     CBirchDevice device(context);

@@ -11,7 +11,9 @@
 
 CIdDialog::CIdDialog(QWidget* parent) : QDialog(parent) {}
 
-QWidget* CIdDialog::Control(int id) const { return controls_.value(id, nullptr); }
+QWidget* CIdDialog::Control(int id) const {
+    return controls_.value(id, nullptr);
+}
 
 int CIdDialog::IdOf(const QObject* widget) const {
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it)
@@ -99,7 +101,9 @@ int CIdDialog::SelectedRow(int id) const {
     return list ? list->currentIndex() : -1;
 }
 
-double CIdDialog::ReadNumber(int id) const { return ReadNumberText(Text(id).toStdString()); }
+double CIdDialog::ReadNumber(int id) const {
+    return ReadNumberText(Text(id).toStdString());
+}
 
 void CIdDialog::SetFieldLimit(int id, int characters) {
     if (auto* field = ControlAs<QLineEdit>(id)) ::SetFieldLimit(field, characters);
@@ -107,8 +111,8 @@ void CIdDialog::SetFieldLimit(int id, int characters) {
 
 void CIdDialog::InstallKeyboardFilter(KeyFieldSets sets) {
     if (!filter_) {
-        filter_ = new CKeyboardFilter(std::move(sets), [this](const QObject* w) { return IdOf(w); },
-                                      this);
+        filter_ = new CKeyboardFilter(
+            std::move(sets), [this](const QObject* w) { return IdOf(w); }, this);
     }
     filter_->WatchAll(this);
 }
@@ -118,7 +122,10 @@ void CIdDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Escape:
         case Qt::Key_Return:
-        case Qt::Key_Enter: event->accept(); return;
-        default: QDialog::keyPressEvent(event);
+        case Qt::Key_Enter:
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
     }
 }

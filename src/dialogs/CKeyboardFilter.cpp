@@ -27,8 +27,10 @@ bool AlwaysPasses(int key) {
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Up:
-        case Qt::Key_Down: return true;
-        default: return false;
+        case Qt::Key_Down:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -11,9 +11,9 @@ class QLineEdit;
 class QWidget;
 
 struct KeyFieldSets {
-    std::set<int> decimal;  // a second "." is refused
+    std::set<int> decimal;    // a second "." is refused
     std::set<int> negatable;  // minus negates the value in place
-    std::set<int> exempt;   // every key passes
+    std::set<int> exempt;     // every key passes
 };
 
 class CKeyboardFilter : public QObject {

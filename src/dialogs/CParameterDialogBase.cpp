@@ -25,7 +25,9 @@ const QString kLoadCompleteCaption = QStringLiteral("Load Complete");
 
 class CParameterDialogBase::Operation {
 public:
-    explicit Operation(CParameterDialogBase& dialog) : dialog_(dialog) { ++dialog_.operationDepth_; }
+    explicit Operation(CParameterDialogBase& dialog) : dialog_(dialog) {
+        ++dialog_.operationDepth_;
+    }
     ~Operation() {
         if (--dialog_.operationDepth_ == 0 && dialog_.closeRequested_) dialog_.CloseNowOrLater();
     }
@@ -84,11 +86,17 @@ void CParameterDialogBase::FinishSetUp(KeyFieldSets keySets) {
     ApplyDefaults();
 }
 
-QString CParameterDialogBase::StatusText(int pane) const { return statusBar_->PaneText(pane); }
+QString CParameterDialogBase::StatusText(int pane) const {
+    return statusBar_->PaneText(pane);
+}
 
-int CParameterDialogBase::StatusPaneWidth(int pane) const { return statusBar_->PaneWidth(pane); }
+int CParameterDialogBase::StatusPaneWidth(int pane) const {
+    return statusBar_->PaneWidth(pane);
+}
 
-void CParameterDialogBase::SetStatus(const QString& text) { statusBar_->SetPaneText(0, text); }
+void CParameterDialogBase::SetStatus(const QString& text) {
+    statusBar_->SetPaneText(0, text);
+}
 
 void CParameterDialogBase::SetButtonsEnabled(bool enabled) {
     for (int id : {kSendId, kRefreshId, kDefaultsId, kExitId}) Enable(id, enabled);
@@ -160,9 +168,13 @@ void CParameterDialogBase::Send() {
                         MsgIcon::None);
 }
 
-void CParameterDialogBase::Exit() { CloseNowOrLater(); }
+void CParameterDialogBase::Exit() {
+    CloseNowOrLater();
+}
 
-void CParameterDialogBase::reject() { CloseNowOrLater(); }
+void CParameterDialogBase::reject() {
+    CloseNowOrLater();
+}
 
 void CParameterDialogBase::CloseNowOrLater() {
     if (InExchange()) {

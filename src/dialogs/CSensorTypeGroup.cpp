@@ -94,8 +94,8 @@ void CSensorTypeGroup::ApplyListSteps(int buttonId) {
     if (type->listShown) {
         dialog_.ClearRows(kModelListId);
         for (const SensorRow& r : RowsOf(buttonId))
-            dialog_.AddRow(kModelListId, QString::fromLatin1(r.text.data(),
-                                                             static_cast<qsizetype>(r.text.size())));
+            dialog_.AddRow(kModelListId, QString::fromLatin1(
+                                             r.text.data(), static_cast<qsizetype>(r.text.size())));
     }
     *fields_.inputType = type->inputType;
 }
@@ -117,8 +117,7 @@ void CSensorTypeGroup::RunTypeHandler(int buttonId, bool takeRowValues) {
 
 void CSensorTypeGroup::RunListHandler() {
     const int row = dialog_.SelectedRow(kModelListId);
-    const std::span<const SensorRow> rows =
-        dialog_.IsChecked(kHeathTeeId) ? TeeRows() : FernRows();
+    const std::span<const SensorRow> rows = dialog_.IsChecked(kHeathTeeId) ? TeeRows() : FernRows();
     if (row < 0 || row >= static_cast<int>(rows.size())) return;
     *fields_.kFactor = rows[static_cast<std::size_t>(row)].kFactor;
     *fields_.offset = rows[static_cast<std::size_t>(row)].offset;

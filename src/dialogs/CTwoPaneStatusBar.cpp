@@ -15,19 +15,29 @@ CTwoPaneStatusBar::CTwoPaneStatusBar(QWidget* parent) : QWidget(parent) {
     panes_[1]->setText(QStringLiteral("Offline"));
 }
 
-QLabel* CTwoPaneStatusBar::Pane(int pane) const { return panes_[pane == 0 ? 0 : 1]; }
+QLabel* CTwoPaneStatusBar::Pane(int pane) const {
+    return panes_[pane == 0 ? 0 : 1];
+}
 
-void CTwoPaneStatusBar::SetPaneText(int pane, const QString& text) { Pane(pane)->setText(text); }
+void CTwoPaneStatusBar::SetPaneText(int pane, const QString& text) {
+    Pane(pane)->setText(text);
+}
 
-QString CTwoPaneStatusBar::PaneText(int pane) const { return Pane(pane)->text(); }
+QString CTwoPaneStatusBar::PaneText(int pane) const {
+    return Pane(pane)->text();
+}
 
-int CTwoPaneStatusBar::PaneWidth(int pane) const { return Pane(pane)->width(); }
+int CTwoPaneStatusBar::PaneWidth(int pane) const {
+    return Pane(pane)->width();
+}
 
 QSize CTwoPaneStatusBar::sizeHint() const {
     return {kSecondPaneWidth * 3, panes_[0]->sizeHint().height()};
 }
 
-QSize CTwoPaneStatusBar::minimumSizeHint() const { return {0, panes_[0]->sizeHint().height()}; }
+QSize CTwoPaneStatusBar::minimumSizeHint() const {
+    return {0, panes_[0]->sizeHint().height()};
+}
 
 void CTwoPaneStatusBar::resizeEvent(QResizeEvent* event) {
     const int w = event->size().width();

@@ -35,7 +35,8 @@ double ReadNumberText(std::string_view text) {
         // tell them apart by the exponent's sign.
         const std::string_view digits(first, static_cast<std::size_t>(ptr - first));
         const std::size_t e = digits.find_first_of("eE");
-        const bool tiny = e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] == '-';
+        const bool tiny =
+            e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] == '-';
         value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
     }
     return negative ? -value : value;

@@ -16,8 +16,11 @@ bool RunModal(MainWindowLink& main, const QString& status0, const QString& statu
 bool RunParameterDialog(Model model, MainWindowLink& main, const QString& status0,
                         const QString& status1) {
     switch (model) {
-        case Model::Alder: return RunModal<CConfigAlderDlg>(main, status0, status1);
-        case Model::Birch: return RunModal<CConfigBirchDlg>(main, status0, status1);
-        default: return false;
+        case Model::Alder:
+            return RunModal<CConfigAlderDlg>(main, status0, status1);
+        case Model::Birch:
+            return RunModal<CConfigBirchDlg>(main, status0, status1);
+        default:
+            return false;
     }
 }

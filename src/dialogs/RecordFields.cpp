@@ -100,27 +100,29 @@ std::string JsonOf(std::span<const RecordField<Record>> fields, const Record& re
     for (const auto& field : fields) {
         if (out.size() > 1) out += ", ";
         out += Quoted(field.name) + ": ";
-        out += std::visit(Overloaded{
-                              [&](std::string Record::*m) { return Quoted(record.*m); },
-                              [&](char Record::*m) {
-                                  return Quoted(record.*m ? std::string(1, record.*m) : "");
-                              },
-                              [&](std::int32_t Record::*m) { return std::to_string(record.*m); },
-                              [&](double Record::*m) {
-                                  // JSON has no NaN or infinity.
-                                  return std::isfinite(record.*m) ? NumberText(record.*m)
-                                                                  : std::string("null");
-                              },
-                          },
-                          field.member);
+        out += std::visit(
+            Overloaded{
+                [&](std::string Record::*m) { return Quoted(record.*m); },
+                [&](char Record::*m) { return Quoted(record.*m ? std::string(1, record.*m) : ""); },
+                [&](std::int32_t Record::*m) { return std::to_string(record.*m); },
+                [&](double Record::*m) {
+                    // JSON has no NaN or infinity.
+                    return std::isfinite(record.*m) ? NumberText(record.*m) : std::string("null");
+                },
+            },
+            field.member);
     }
     return out + "}";
 }
 
 }  // namespace
 
-std::span<const RecordField<AlderRecord>> AlderFields() { return kAlderFields; }
-std::span<const RecordField<BirchRecord>> BirchFields() { return kBirchFields; }
+std::span<const RecordField<AlderRecord>> AlderFields() {
+    return kAlderFields;
+}
+std::span<const RecordField<BirchRecord>> BirchFields() {
+    return kBirchFields;
+}
 
 template <class Record>
 std::optional<FieldValue> ParseFieldValue(const RecordField<Record>& field, std::string_view text) {
@@ -166,11 +168,17 @@ std::string FieldText(const RecordField<Record>& field, const Record& record) {
                       field.member);
 }
 
-std::string RecordJson(const AlderRecord& record) { return JsonOf(AlderFields(), record); }
-std::string RecordJson(const BirchRecord& record) { return JsonOf(BirchFields(), record); }
+std::string RecordJson(const AlderRecord& record) {
+    return JsonOf(AlderFields(), record);
+}
+std::string RecordJson(const BirchRecord& record) {
+    return JsonOf(BirchFields(), record);
+}
 
-template std::optional<FieldValue> ParseFieldValue(const RecordField<AlderRecord>&, std::string_view);
-template std::optional<FieldValue> ParseFieldValue(const RecordField<BirchRecord>&, std::string_view);
+template std::optional<FieldValue> ParseFieldValue(const RecordField<AlderRecord>&,
+                                                   std::string_view);
+template std::optional<FieldValue> ParseFieldValue(const RecordField<BirchRecord>&,
+                                                   std::string_view);
 template void StoreFieldValue(const RecordField<AlderRecord>&, const FieldValue&, AlderRecord&);
 template void StoreFieldValue(const RecordField<BirchRecord>&, const FieldValue&, BirchRecord&);
 template std::string FieldText(const RecordField<AlderRecord>&, const AlderRecord&);

@@ -47,8 +47,12 @@ constexpr double kMatchTolerance = 0.05;
 
 }  // namespace
 
-std::span<const SensorRow> TeeRows() { return kTeeRows; }
-std::span<const SensorRow> FernRows() { return kFernRows; }
+std::span<const SensorRow> TeeRows() {
+    return kTeeRows;
+}
+std::span<const SensorRow> FernRows() {
+    return kFernRows;
+}
 
 double RelativeDifference(double a, double b) {
     const double q = std::fabs(a - b) / b;
@@ -67,9 +71,13 @@ std::optional<std::size_t> FirstMatchingRow(std::span<const SensorRow> rows, dou
 
 std::string_view InputTypeName(char inputType) {
     switch (inputType) {
-        case kInputPulse: return "Pulse";
-        case kInputSine: return "Sine";
-        case kInputFern: return "Fern";
-        default: return "Other";
+        case kInputPulse:
+            return "Pulse";
+        case kInputSine:
+            return "Sine";
+        case kInputFern:
+            return "Fern";
+        default:
+            return "Other";
     }
 }

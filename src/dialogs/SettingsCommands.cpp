@@ -16,8 +16,12 @@ namespace {
 
 constexpr const char* kCommError = "Error Communicating to Module, Check Serial and Power Cables";
 
-std::span<const RecordField<AlderRecord>> FieldsOf(const AlderRecord&) { return AlderFields(); }
-std::span<const RecordField<BirchRecord>> FieldsOf(const BirchRecord&) { return BirchFields(); }
+std::span<const RecordField<AlderRecord>> FieldsOf(const AlderRecord&) {
+    return AlderFields();
+}
+std::span<const RecordField<BirchRecord>> FieldsOf(const BirchRecord&) {
+    return BirchFields();
+}
 
 std::optional<std::string_view> CheckRecord(const AlderRecord& r, const UnitsTable& units) {
     return CheckAlderRecord(r, units);
@@ -89,11 +93,18 @@ void PrintShown(const BirchRecord& r, const UnitsTable& units, std::ostream& out
         << "Sensor Type = " << SensorTypeText(r.InputType, r.KFactor, r.Offset, true) << "\n";
 }
 
+// Two attempts, as every caller of a full read makes; says why on failure.
 template <class Device, class Record>
-int ReadTwice(Device& device, Record& record) {
-    int result = device.ReadAll(record);
-    if (result != kReadOk) result = device.ReadAll(record);
-    return result;
+bool ReadTwice(Device& device, Record& record, std::ostream& err, std::string_view context = "") {
+    if (device.ReadAll(record) == kReadOk || device.ReadAll(record) == kReadOk) return true;
+    err << context << kCommError << "\n";
+    return false;
+}
+
+DriverContext ContextFor(CSerialPort& port) {
+    DriverContext context;
+    context.port = &port;
+    return context;
 }
 
 // What a float setting becomes on its way: "%0.6f" cut to ten characters
@@ -153,14 +164,9 @@ std::optional<std::vector<Assignment<Record>>> ParseAssignments(
 
 template <class Device, class Record>
 int Get(CSerialPort& port, bool json, std::ostream& out, std::ostream& err) {
-    DriverContext context;
-    context.port = &port;
-    Device device(context);
+    Device device(ContextFor(port));
     Record record;
-    if (ReadTwice(device, record) != kReadOk) {
-        err << kCommError << "\n";
-        return 1;
-    }
+    if (!ReadTwice(device, record, err)) return 1;
     if (json)
         out << RecordJson(record) << "\n";
     else
@@ -180,8 +186,8 @@ int ReportReadBack(const Record& sent, const Record& read, std::ostream& err) {
             const float stored = AsStored(field.settingKey, sent.**number);
             same = SameFloat(stored, static_cast<float>(read.**number));
             if (!SameFloat(stored, static_cast<float>(sent.**number)))
-                err << "note: " << field.name << " " << FieldText(field, sent)
-                    << " goes out as " << ShortestText(stored) << " (ten-character limit)\n";
+                err << "note: " << field.name << " " << FieldText(field, sent) << " goes out as "
+                    << ShortestText(stored) << " (ten-character limit)\n";
         }
         if (same) continue;
         ++missed;
@@ -196,14 +202,9 @@ int Set(CSerialPort& port, const std::vector<std::string>& args, std::ostream& o
         std::ostream& err) {
     const auto assignments = ParseAssignments<Record>(args, err);
     if (!assignments) return 2;
-    DriverContext context;
-    context.port = &port;
-    Device device(context);
+    Device device(ContextFor(port));
     Record record;
-    if (ReadTwice(device, record) != kReadOk) {
-        err << kCommError << "\n";
-        return 1;
-    }
+    if (!ReadTwice(device, record, err)) return 1;
     for (const auto& a : *assignments) StoreFieldValue(*a.field, a.value, record);
     if (const auto problem = CheckRecord(record, device.RateUnits())) {
         err << OneLine(*problem) << "; nothing was sent\n";
@@ -211,10 +212,7 @@ int Set(CSerialPort& port, const std::vector<std::string>& args, std::ostream& o
     }
     device.WriteParameters(record);
     Record readBack;
-    if (ReadTwice(device, readBack) != kReadOk) {
-        err << "written, but the read-back failed: " << kCommError << "\n";
-        return 1;
-    }
+    if (!ReadTwice(device, readBack, err, "written, but the read-back failed: ")) return 1;
     if (ReportReadBack(record, readBack, err) > 0) return 1;
     out << "Parameters loaded and read back:\n";
     PrintShown(readBack, device.RateUnits(), out);
@@ -230,9 +228,13 @@ std::ostream& NoSettings(std::ostream& err) {
 int GetFlowMonitorSettings(Model model, CSerialPort& port, bool json, std::ostream& out,
                            std::ostream& err) {
     switch (model) {
-        case Model::Alder: return Get<CAlderDevice, AlderRecord>(port, json, out, err);
-        case Model::Birch: return Get<CBirchDevice, BirchRecord>(port, json, out, err);
-        default: NoSettings(err); return 2;
+        case Model::Alder:
+            return Get<CAlderDevice, AlderRecord>(port, json, out, err);
+        case Model::Birch:
+            return Get<CBirchDevice, BirchRecord>(port, json, out, err);
+        default:
+            NoSettings(err);
+            return 2;
     }
 }
 
@@ -240,9 +242,13 @@ int SetFlowMonitorSettings(Model model, CSerialPort& port,
                            const std::vector<std::string>& assignments, std::ostream& out,
                            std::ostream& err) {
     switch (model) {
-        case Model::Alder: return Set<CAlderDevice, AlderRecord>(port, assignments, out, err);
-        case Model::Birch: return Set<CBirchDevice, BirchRecord>(port, assignments, out, err);
-        default: NoSettings(err); return 2;
+        case Model::Alder:
+            return Set<CAlderDevice, AlderRecord>(port, assignments, out, err);
+        case Model::Birch:
+            return Set<CBirchDevice, BirchRecord>(port, assignments, out, err);
+        default:
+            NoSettings(err);
+            return 2;
     }
 }
 
@@ -252,8 +258,12 @@ bool CheckAssignments(Model model, const std::vector<std::string>& assignments, 
         return false;
     }
     switch (model) {
-        case Model::Alder: return ParseAssignments<AlderRecord>(assignments, err).has_value();
-        case Model::Birch: return ParseAssignments<BirchRecord>(assignments, err).has_value();
-        default: NoSettings(err); return false;
+        case Model::Alder:
+            return ParseAssignments<AlderRecord>(assignments, err).has_value();
+        case Model::Birch:
+            return ParseAssignments<BirchRecord>(assignments, err).has_value();
+        default:
+            NoSettings(err);
+            return false;
     }
 }

@@ -136,7 +136,8 @@ TEST_F(AlderDialogTest, StatusTextsFollowTheSteps) {
     OpenDialog();
     std::vector<QString> seen;
     bench.onSend = [&] {
-        if (seen.empty() || seen.back() != dialog->StatusText(0)) seen.push_back(dialog->StatusText(0));
+        if (seen.empty() || seen.back() != dialog->StatusText(0))
+            seen.push_back(dialog->StatusText(0));
         EXPECT_FALSE(dialog->IsEnabled(1));
     };
     Click(1033);

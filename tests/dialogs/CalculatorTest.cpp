@@ -22,7 +22,7 @@ TEST(KOffsetCalculator, ReferenceValuesToSixDecimals) {
         {12, false, 97.576000, 0.357776},   {24, false, 389.406000, 0.684372},
         {48, false, 1635.840000, 1.581805}, {59, false, 2471.510000, 2.183487},
         {100, true, 7.891122, 0.210060},    {5, false, 14.309, 0.247031},
-        {36, false, 916.062, 1.063565},   {1498, true, 2469.531341, 2.182063},
+        {36, false, 916.062, 1.063565},     {1498, true, 2469.531341, 2.182063},
     };
     for (const auto& c : cases) {
         const KOffsetResult r = CalculateKOffset(c.diameter, c.mm);
@@ -61,9 +61,12 @@ TEST(KOffsetCalculator, DiametersOutsideTheEstimateAreRefused) {
         bool mm;
         KOffsetOutcome outcome;
     } cases[] = {
-        {2.88, false, KOffsetOutcome::PipeTooSmall}, {0, false, KOffsetOutcome::PipeTooSmall},
-        {-3, false, KOffsetOutcome::PipeTooSmall},   {59.01, false, KOffsetOutcome::PipeTooLarge},
-        {1500, true, KOffsetOutcome::PipeTooLarge},  {73, true, KOffsetOutcome::PipeTooSmall},
+        {2.88, false, KOffsetOutcome::PipeTooSmall},
+        {0, false, KOffsetOutcome::PipeTooSmall},
+        {-3, false, KOffsetOutcome::PipeTooSmall},
+        {59.01, false, KOffsetOutcome::PipeTooLarge},
+        {1500, true, KOffsetOutcome::PipeTooLarge},
+        {73, true, KOffsetOutcome::PipeTooSmall},
         {std::nan(""), false, KOffsetOutcome::PipeTooLarge},
     };
     for (const auto& c : cases) EXPECT_EQ(CalculateKOffset(c.d, c.mm).outcome, c.outcome) << c.d;

@@ -21,9 +21,8 @@ public:
         list->addItems({"apple", "banana", "cherry"});
         Add(kButton, new QPushButton("Exit", this));
         SetFieldLimit(kSigned, 9);
-        InstallKeyboardFilter({.decimal = {kSigned, kDecimal},
-                               .negatable = {kSigned},
-                               .exempt = {kExempt}});
+        InstallKeyboardFilter(
+            {.decimal = {kSigned, kDecimal}, .negatable = {kSigned}, .exempt = {kExempt}});
     }
     QLineEdit* Field(int id) const { return ControlAs<QLineEdit>(id); }
 };
@@ -55,11 +54,11 @@ TEST_F(KeyboardFilterTest, DecimalPointOnlyOncePerDecimalField) {
         int length;
         const char* expected;
     } cases[] = {
-        {kDecimal, "1.5", 3, 0, "1.5"},   // second point refused
-        {kDecimal, "1.5", 1, 1, "1.5"},   // the selected point is replaced
-        {kDecimal, "1.5", 1, 2, "1."},    // a selection holding the point
-        {kDecimal, "15", 1, 0, "1.5"},    // the first point is fine
-        {kPlain, "1.5", 3, 0, "1.5."},    // not a decimal field
+        {kDecimal, "1.5", 3, 0, "1.5"},  // second point refused
+        {kDecimal, "1.5", 1, 1, "1.5"},  // the selected point is replaced
+        {kDecimal, "1.5", 1, 2, "1."},   // a selection holding the point
+        {kDecimal, "15", 1, 0, "1.5"},   // the first point is fine
+        {kPlain, "1.5", 3, 0, "1.5."},   // not a decimal field
         {kSigned, "2.5", 0, 0, "2.5"},
     };
     for (const auto& c : cases) {

@@ -35,7 +35,8 @@ TEST(SettingsCommands, GetShowsWhatTheDialogShows) {
     ASSERT_EQ(GetFlowMonitorSettings(Model::Birch, bench.port, true, j.out, j.err), 0);
     const std::string json = j.out.str();
     EXPECT_EQ(json.rfind("{\"ModelText\": \"Birch\", \"Version\": ", 0), 0u) << json;
-    EXPECT_NE(json.find("\"InputType\": \"p\", \"KFactor\": 8.309000015258789, "), std::string::npos);
+    EXPECT_NE(json.find("\"InputType\": \"p\", \"KFactor\": 8.309000015258789, "),
+              std::string::npos);
     EXPECT_NE(json.find("\"UnitsCode\": 4, \"PulseUnitsCode\": 48}"), std::string::npos) << json;
 
     sim.faults.silent = true;
@@ -48,10 +49,10 @@ TEST(SettingsCommands, SetWritesOnlyTheChangesAndConfirmsThem) {
     DialogBench<vantrel::sim::AlderSimulator> bench;
     bench.instrument->inputTypeCode = 0;
     Output o;
-    ASSERT_EQ(SetFlowMonitorSettings(Model::Alder, bench.port,
-                                     {"KFactor=2.5", "UnitsCode=4", "Rate20mA=999.8911"}, o.out,
-                                     o.err),
-              0)
+    ASSERT_EQ(
+        SetFlowMonitorSettings(Model::Alder, bench.port,
+                               {"KFactor=2.5", "UnitsCode=4", "Rate20mA=999.8911"}, o.out, o.err),
+        0)
         << o.err.str();
     EXPECT_EQ(bench.sent,
               "v\ro=0.000000\rk=2.500000\rs=0000\ru=0004\rl=0.000000\rh=999.8911\rn=4.000000\rv\r");
@@ -74,7 +75,8 @@ TEST(SettingsCommands, UsageErrorsAndRefusalsSendNothing) {
         {{"UnitsCode=4.5"}, 2, "not a valid value"},
         {{"InputType=x"}, 2, "not a valid value"},
         {{"KFactor"}, 2, "expected FIELD=VALUE"},
-        {{"Rate4mA=100", "Rate20mA=50"}, 1,
+        {{"Rate4mA=100", "Rate20mA=50"},
+         1,
          "Invalid Analog Loop Settings: High Setting must be greater than Low Setting"},
         {{"UnitsCode=9"}, 1, "Invalid Flow Rate Units"},
         {{"FilterCoefficient=2.5"}, 1, "Invalid Filter Coefficient"},
@@ -112,7 +114,8 @@ TEST(SettingsCommands, SettingsThatDidNotStickAreReported) {
     EXPECT_EQ(SetFlowMonitorSettings(Model::Birch, bench.port, {"PulseVolume=123456789"}, cut.out,
                                      cut.err),
               0);
-    EXPECT_EQ(cut.err.str(), "note: PulseVolume 123456789 goes out as 12345678 (ten-character limit)\n");
+    EXPECT_EQ(cut.err.str(),
+              "note: PulseVolume 123456789 goes out as 12345678 (ten-character limit)\n");
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ TEST(ReadNumberText, ReadsLikeTheCLibrary) {
         const char* text;
         double value;
     } cases[] = {
-        {"", 0},          {"-", 0},          {"12abc", 12},    {"  2.5", 2.5},  {"-0.125", -0.125},
-        {"+3", 3},        {".5", 0.5},       {"1e3", 1000},    {"1e", 1},       {"abc", 0},
-        {"--5", 0},       {"1.2.3", 1.2},    {"\t7", 7},       {"- 5", 0},      {"5-", 5},
+        {"", 0},    {"-", 0},       {"12abc", 12}, {"  2.5", 2.5}, {"-0.125", -0.125},
+        {"+3", 3},  {".5", 0.5},    {"1e3", 1000}, {"1e", 1},      {"abc", 0},
+        {"--5", 0}, {"1.2.3", 1.2}, {"\t7", 7},    {"- 5", 0},     {"5-", 5},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadNumberText(c.text), c.value) << c.text;
     EXPECT_TRUE(std::isinf(ReadNumberText("1e999")));
@@ -49,8 +49,8 @@ TEST(SensorRows, MatchWithinFivePercentWithZeroAndNegativeOffsetsMatchingAny) {
         double offset;
         std::optional<std::size_t> row;
     } cases[] = {
-        {8.309, 0.227, 8},  {2.809, 0.276, 0},  {1.0, 0.0, std::nullopt},
-        {1.697, 99, 6},     {2.604, 0.25, 3},   {0.350899, 1.0, 14},  // negative offset
+        {8.309, 0.227, 8},      {2.809, 0.276, 0},     {1.0, 0.0, std::nullopt},
+        {1.697, 99, 6},         {2.604, 0.25, 3},      {0.350899, 1.0, 14},  // negative offset
         {13.74283, 0.23707, 9}, {1.06526, 0.0892, 21},
     };
     for (const auto& c : cases) EXPECT_EQ(FirstMatchingRow(TeeRows(), c.k, c.offset), c.row) << c.k;
@@ -76,8 +76,8 @@ TEST(AlderSettings, RangeShownInTheChosenUnitAndStoredInGallonsPerMinute) {
     EXPECT_EQ(shown.rate20mA, "3785");
     EXPECT_EQ(shown.filterRow, 24);
 
-    AlderEntries entries{.kFactor = 2, .offset = 0, .rate4mA = 0, .rate20mA = 3785,
-                         .unitsRow = 3, .filterRow = 5};
+    AlderEntries entries{
+        .kFactor = 2, .offset = 0, .rate4mA = 0, .rate20mA = 3785, .unitsRow = 3, .filterRow = 5};
     EXPECT_FALSE(CheckAlderEntries(entries));
     StoreAlderEntries(entries, units, record);
     EXPECT_NEAR(record.Rate20mA, 999.89110, 1e-4);
@@ -102,8 +102,8 @@ TEST(BirchSettings, PulseUnitFollowsTheUnitsRow) {
         std::size_t row;
         std::int32_t code;
         const char* text;
-    } cases[] = {{0, 0x20, "Gallons"},    {1, 0x20, "Gallons"},    {2, 0x30, "Liters"},
-                 {3, 0x30, "Liters"},     {4, 0x00, "Cubic Feet"}, {5, 0x00, "Cubic Feet"},
+    } cases[] = {{0, 0x20, "Gallons"},      {1, 0x20, "Gallons"},     {2, 0x30, "Liters"},
+                 {3, 0x30, "Liters"},       {4, 0x00, "Cubic Feet"},  {5, 0x00, "Cubic Feet"},
                  {6, 0x10, "Cubic Meters"}, {7, 0x10, "Cubic Meters"}};
     for (const auto& c : cases) {
         const auto unit = PulseUnitOfUnitsRow(c.row);
@@ -123,8 +123,8 @@ TEST(BirchSettings, PulseUnitFollowsTheUnitsRow) {
     EXPECT_EQ(none.pulseVolume, 7.5);
 
     BirchRecord record;
-    StoreBirchEntries({.kFactor = 1, .offset = 0, .pulseVolume = 2, .unitsRow = 5, .pulseWidthRow = 99},
-                      record);
+    StoreBirchEntries(
+        {.kFactor = 1, .offset = 0, .pulseVolume = 2, .unitsRow = 5, .pulseWidthRow = 99}, record);
     EXPECT_EQ(record.UnitsCode, 6);
     EXPECT_EQ(record.PulseUnitsCode, 0x00);
     EXPECT_DOUBLE_EQ(record.PulseVolume, 2 * 0.1336806);
