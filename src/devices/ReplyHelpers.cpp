@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -122,7 +123,15 @@ std::string FloatSetting(std::string_view key, double value) {
     // "nan" or "inf" is no number an instrument can take; a non-finite value
     // (only ever from a damaged read) goes out as 0.
     if (!std::isfinite(value)) value = 0.0;
-    std::string text = Format("%.*s=%0.6f", static_cast<int>(key.size()), key.data(), value);
+    // Formatted without the C library's locale: the UI sets the user's locale,
+    // and a decimal comma would reach the instrument as a different command.
+    std::array<char, 400> number{};
+    const auto [end, ec] =
+        std::to_chars(number.data(), number.data() + number.size(), value,
+                      std::chars_format::fixed, 6);
+    std::string text(key);
+    text += '=';
+    if (ec == std::errc()) text.append(number.data(), end);
     if (text.size() > kKept) text.resize(kKept);
     text += '\r';
     return text;

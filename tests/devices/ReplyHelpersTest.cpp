@@ -2,6 +2,8 @@
 // the instruments' worked examples.
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -137,6 +139,18 @@ TEST(SettingCommands, FloatsAreCutToTenCharactersThenCr) {
         {"k", -std::numeric_limits<double>::infinity(), "k=0.000000\r"},
     };
     for (const auto& c : cases) EXPECT_EQ(FloatSetting(c.key, c.value), c.expected) << c.value;
+}
+
+TEST(SettingCommands, FloatsKeepTheirDecimalPointInAnyLocale) {
+    // The window runs in the user's locale; a decimal comma must never reach
+    // the instrument.
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    const std::string k = FloatSetting("k", 2.5);
+    const std::string o = FloatSetting("o", -0.196);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(k, "k=2.500000\r");
+    EXPECT_EQ(o, "o=-0.19600\r");
 }
 
 TEST(SettingCommands, IntegersInDecimalAndHexAreNotCut) {
