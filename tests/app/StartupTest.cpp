@@ -164,20 +164,20 @@ TEST_F(MainWindowTest, DamagedSettingsFileStartsWithDefaults) {
 
 TEST_F(MainWindowTest, VariantReadersFollowTheSelectedOption) {
     CVantrelDlg& w = Start();
-    using Reader = bool (CVantrelDlg::*)();
-    const Reader readers[] = {
-        &CVantrelDlg::IsDeviceProtocolPlain,    &CVantrelDlg::IsDeviceProtocolN2,
-        &CVantrelDlg::IsDeviceProtocolLonWorks, &CVantrelDlg::IsDeviceProtocolBacnet,
-        &CVantrelDlg::IsDeviceProtocolModbus,   &CVantrelDlg::IsDeviceProtocolNet};
+    const std::vector<std::function<bool()>> readers = {
+        [&] { return w.IsDeviceProtocolPlain(); },    [&] { return w.IsDeviceProtocolN2(); },
+        [&] { return w.IsDeviceProtocolLonWorks(); }, [&] { return w.IsDeviceProtocolBacnet(); },
+        [&] { return w.IsDeviceProtocolModbus(); },   [&] { return w.IsDeviceProtocolNet(); }};
     // The Alder page has no list: every reader says no.
-    for (Reader r : readers) EXPECT_FALSE((w.*r)());
+    for (const auto& reader : readers) EXPECT_FALSE(reader());
 
     Select(Model::Dune);
     // Options in page order: VT, N2, LonWorks, BACnet(R), ModBus(R), DuneBN/MB.
     for (int option = 0; option < 6; ++option) {
         w.Page().SelectOption("ProtocolSelect", option);
         for (int r = 0; r < 6; ++r)
-            EXPECT_EQ((w.*readers[r])(), r == option) << "option " << option << " reader " << r;
+            EXPECT_EQ(readers[static_cast<std::size_t>(r)](), r == option)
+                << "option " << option << " reader " << r;
     }
     Select(Model::Eskar);
     w.Page().SelectOption("ProtocolSelect", 1);
