@@ -16,6 +16,8 @@ int CVantrelApp::InitInstance() {
     if (!grabPath_.isEmpty()) {
         QTimer::singleShot(500, &window, [&window, this] {
             window.OnPollButton();
+            // Let the page lay out the values it just received.
+            QCoreApplication::processEvents();
             window.grab().save(grabPath_);
             window.close();
         });

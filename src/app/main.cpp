@@ -1,6 +1,7 @@
 // vantrel: the main window.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    // Qt adopts the user's locale for the C library too; numbers shown and
+    // sent must keep the decimal point the instruments and texts expect.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
 
     QCommandLineParser parser;
