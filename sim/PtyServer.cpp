@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +17,9 @@ namespace {
 // A client that sends without ever reading must not make the queue grow
 // without bound.
 constexpr std::size_t kMaxQueued = 1 << 20;
+
+// How often the slave is checked for an exclusive flag left by a dead client.
+constexpr Duration kExclusiveCheckPeriod = std::chrono::milliseconds(250);
 
 void CloseFd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -114,16 +119,41 @@ void PtyServer::ReleaseDueBytes() {
     if (n > 0) outgoing_.erase(outgoing_.begin(), outgoing_.begin() + n);
 }
 
+// A client's exclusive flag (TIOCEXCL) belongs to the tty, not to its
+// descriptor, and a tty drops it only on its last close. This server holds the
+// slave open, so a client killed before it could clear the flag (SIGKILL, a
+// crash) would leave every later non-root client with EBUSY. Every live client
+// also holds an flock on the slave; a set flag that nobody holds the lock for
+// is therefore stale, and is cleared.
+//
+// The flag is cleared while this server holds the lock itself, so it can never
+// strip the flag of a client that is just opening: such a client sets the flag
+// only after taking the lock. The cost is a window of a few microseconds in
+// which a client opening the port finds it locked and gets EBUSY (it would have
+// got EBUSY from the stale flag anyway, unless running as root). A program that
+// sets the flag without taking the lock loses its exclusivity within one check.
+void PtyServer::ClearStaleExclusiveFlag() {
+    int exclusive = 0;
+    if (::ioctl(slave_, TIOCGEXCL, &exclusive) != 0 || exclusive == 0) return;
+    if (::flock(slave_, LOCK_EX | LOCK_NB) != 0) return;  // a live client has the port
+    ::ioctl(slave_, TIOCNXCL);
+    ::flock(slave_, LOCK_UN);
+}
+
 void PtyServer::Serve() {
     while (!stopping_) {
-        // Sleep until a command arrives, the next reply byte is due or stop().
-        int timeoutMs = -1;
-        if (!outgoing_.empty()) {
-            const Duration wait = outgoing_.front().due - SystemClock::instance().now();
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                wait + std::chrono::microseconds(999));
-            timeoutMs = static_cast<int>(std::clamp<long>(ms.count(), 0, 1000));
+        const Duration now = SystemClock::instance().now();
+        if (now >= nextExclusiveCheck_) {
+            ClearStaleExclusiveFlag();
+            nextExclusiveCheck_ = now + kExclusiveCheckPeriod;
         }
+        // Sleep until a command arrives, the next reply byte is due, the next
+        // check of the exclusive flag or stop().
+        Duration wake = nextExclusiveCheck_;
+        if (!outgoing_.empty()) wake = std::min(wake, outgoing_.front().due);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            wake - now + std::chrono::microseconds(999));
+        const int timeoutMs = static_cast<int>(std::clamp<long>(ms.count(), 0, 1000));
         pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
         if (::poll(fds, 2, timeoutMs) < 0 && errno != EINTR) break;
         if (fds[1].revents) break;

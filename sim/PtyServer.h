@@ -36,6 +36,7 @@ private:
     void Serve();
     void ReadCommands();
     void ReleaseDueBytes();
+    void ClearStaleExclusiveFlag();
     Duration CharTime() const;
 
     struct TimedByte {
@@ -54,6 +55,7 @@ private:
     // Touched only by the serving thread.
     std::deque<TimedByte> outgoing_;
     Duration commandArrival_{0};
+    Duration nextExclusiveCheck_{0};
 };
 
 }  // namespace vantrel::sim
