@@ -74,9 +74,32 @@ std::string NumberText(double value) {
     return std::string(text.data(), end);
 }
 
-std::string Quoted(std::string_view text) {
-    // Instrument texts are raw bytes: escape all but printable ASCII so the
-    // output stays valid JSON whatever the instrument sent.
+template <class Record>
+std::string JsonOf(std::span<const RecordField<Record>> fields, const Record& record) {
+    std::string out = "{";
+    for (const auto& field : fields) {
+        if (out.size() > 1) out += ", ";
+        out += JsonQuoted(field.name) + ": ";
+        out += std::visit(Overloaded{
+                              [&](std::string Record::*m) { return JsonQuoted(record.*m); },
+                              [&](char Record::*m) {
+                                  return JsonQuoted(record.*m ? std::string(1, record.*m) : "");
+                              },
+                              [&](std::int32_t Record::*m) { return std::to_string(record.*m); },
+                              [&](double Record::*m) {
+                                  // JSON has no NaN or infinity.
+                                  return std::isfinite(record.*m) ? NumberText(record.*m)
+                                                                  : std::string("null");
+                              },
+                          },
+                          field.member);
+    }
+    return out + "}";
+}
+
+}  // namespace
+
+std::string JsonQuoted(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -93,29 +116,6 @@ std::string Quoted(std::string_view text) {
     }
     return out + "\"";
 }
-
-template <class Record>
-std::string JsonOf(std::span<const RecordField<Record>> fields, const Record& record) {
-    std::string out = "{";
-    for (const auto& field : fields) {
-        if (out.size() > 1) out += ", ";
-        out += Quoted(field.name) + ": ";
-        out += std::visit(
-            Overloaded{
-                [&](std::string Record::*m) { return Quoted(record.*m); },
-                [&](char Record::*m) { return Quoted(record.*m ? std::string(1, record.*m) : ""); },
-                [&](std::int32_t Record::*m) { return std::to_string(record.*m); },
-                [&](double Record::*m) {
-                    // JSON has no NaN or infinity.
-                    return std::isfinite(record.*m) ? NumberText(record.*m) : std::string("null");
-                },
-            },
-            field.member);
-    }
-    return out + "}";
-}
-
-}  // namespace
 
 std::span<const RecordField<AlderRecord>> AlderFields() {
     return kAlderFields;

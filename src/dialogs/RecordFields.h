@@ -49,6 +49,12 @@ void StoreFieldValue(const RecordField<Record>& field, const FieldValue& value, 
 template <class Record>
 std::string FieldText(const RecordField<Record>& field, const Record& record);
 
-// {"ModelText": "Alder", "KFactor": 2.5, ...}, in the record's order.
+// `text` as a JSON string. Instrument texts are raw bytes: all but printable
+// ASCII is escaped, so the output stays valid JSON and valid UTF-8
+// whatever the instrument sent.
+std::string JsonQuoted(std::string_view text);
+
+// {"ModelText": "Alder", "KFactor": 2.5, ...}, in the record's order; numbers
+// that are not finite are null.
 std::string RecordJson(const AlderRecord& record);
 std::string RecordJson(const BirchRecord& record);
