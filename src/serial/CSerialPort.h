@@ -17,8 +17,9 @@ class CSerialPort {
 public:
     // How long one read request waits for the first byte.
     static constexpr vantrel::Duration kRequestTimeout = std::chrono::milliseconds(500);
-    // The longest the port waits without letting the window run.
-    static constexpr vantrel::Duration kPumpSlice = std::chrono::milliseconds(10);
+    // The longest the port waits without letting the window run: short enough
+    // that a late wake-up on a busy machine still keeps gaps under a frame.
+    static constexpr vantrel::Duration kPumpSlice = std::chrono::milliseconds(5);
 
     CSerialPort();
     CSerialPort(const CSerialPort&) = delete;
