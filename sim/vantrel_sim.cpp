@@ -51,6 +51,7 @@ void PrintUsage(std::FILE* to) {
                  "Serves one simulated instrument on a new pseudo-terminal and prints its\n"
                  "path as the first line. Stops on SIGINT or SIGTERM.\n"
                  "  --model NAME    %s (default %s)\n"
+                 "  --variant NAME  the model's variant, for models that have them\n"
                  "  --baud N        emulate the transmission time at N bit/s (default: the\n"
                  "                  model's line speed)\n"
                  "  --link PATH     keep a symlink PATH to the device while serving\n"
@@ -135,6 +136,8 @@ std::optional<int> Parse(int argc, char** argv, SimOptions& o) {
     if (pendingExpect) return UsageError("--expect without --reply");
     if ((!o.expectations.empty() || !o.scripts.empty()) && o.model != kScripted)
         return UsageError("--expect and --script need --model scripted");
+    if (!o.variant.empty() && o.model == kScripted)
+        return UsageError("the scripted instrument has no variants");
     return std::nullopt;
 }
 

@@ -231,6 +231,7 @@ TEST(InstrumentFactory, MakesTheFlowMonitors) {
     EXPECT_NE(dynamic_cast<AlderSimulator*>(vantrel::sim::MakeInstrument("alder").get()), nullptr);
     EXPECT_NE(dynamic_cast<BirchSimulator*>(vantrel::sim::MakeInstrument("birch").get()), nullptr);
     EXPECT_EQ(vantrel::sim::MakeInstrument("nosuch"), nullptr);
+    EXPECT_EQ(vantrel::sim::MakeInstrument("birch", "no-such-variant"), nullptr);
     const auto models = vantrel::sim::InstrumentModels();
     EXPECT_NE(std::find(models.begin(), models.end(), "alder"), models.end());
     EXPECT_NE(std::find(models.begin(), models.end(), "birch"), models.end());

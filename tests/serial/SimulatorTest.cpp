@@ -198,6 +198,8 @@ TEST(VantrelSimTest, RefusesToReplaceAFileAndRejectsBadUsage) {
     } cases[] = {
         {{"--link", file}, 1},
         {{"--model", "no-such-model"}, 2},
+        {{"--model", "alder", "--variant", "no-such-variant"}, 2},
+        {{"--variant", "x"}, 2},
         {{"--expect", "v\\r"}, 2},
         {{"--reply", "x"}, 2},
         {{"--expect", "\\q", "--reply", "x"}, 2},
