@@ -135,7 +135,8 @@ int CSerialPort::Read(char* buffer, std::size_t& length, int quietCount) {
         idle = got > 0 ? 0 : idle + 1;
         if (received >= limit || !line_) break;
         PumpMessages();
-    } while (idle < quietCount + 1);
+        // q + 1 empty requests end it; compared so that no q can overflow.
+    } while (idle <= quietCount);
     buffer[received] = '\0';
     length = received;
     return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -127,6 +128,22 @@ TEST_F(PortFixture, StreamingDeviceFillsExactlyTheRequestedLength) {
         EXPECT_EQ(len, 100u);
         EXPECT_EQ(buf[99], 'x');
         EXPECT_EQ(buf[100], '\0');
+    }
+}
+
+TEST_F(PortFixture, LargestQuietCountsKeepWaitingForTheRest) {
+    // A quiet count at the top of its range must not wrap into "stop now".
+    const Duration t0 = clock.now();
+    line().inject("abc", t0 + 10ms);
+    line().inject("def", t0 + 2s);
+    line().inject("ghi", t0 + 4s);
+    for (bool until : {false, true}) {
+        char buf[7];
+        std::size_t len = until ? 3 : 6;
+        const int q = std::numeric_limits<int>::max();
+        const int rc = until ? port.ReadUntil(buf, len, "\r\n>", 5, q) : port.Read(buf, len, q);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(std::string(buf, len), until ? "ghi" : "abcdef");
     }
 }
 
