@@ -46,6 +46,9 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// Spelled out for compilers without aggregate deduction (clang before 17).
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 std::optional<double> ParseWholeNumber(std::string_view text) {
     double value = 0;
