@@ -29,8 +29,12 @@ void CVantrelDlg::BuildStatusBar() {
     LayoutStatusPanes();
 }
 
+// Pane 1 is 160 pixels wide unless its text needs more (fonts larger than
+// the ones it was measured for); pane 0 takes the rest.
 void CVantrelDlg::LayoutStatusPanes() {
-    if (statusPane_[0]) statusPane_[0]->setFixedWidth(qMax(0, width() - kStatusPaneRest));
+    if (!statusPane_[0] || !statusPane_[1]) return;
+    const int rest = qMax(kStatusPaneRest, statusPane_[1]->sizeHint().width());
+    statusPane_[0]->setFixedWidth(qMax(0, width() - rest));
 }
 
 void CVantrelDlg::resizeEvent(QResizeEvent* event) {
@@ -44,6 +48,7 @@ QString CVantrelDlg::StatusText(int pane) const {
 
 void CVantrelDlg::SetStatusText(int pane, const QString& text) {
     if ((pane == 0 || pane == 1) && statusPane_[pane]) statusPane_[pane]->setText(text);
+    if (pane == 1) LayoutStatusPanes();
 }
 
 int CVantrelDlg::StatusPaneWidth(int pane) const {

@@ -21,6 +21,9 @@ QLabel* CTwoPaneStatusBar::Pane(int pane) const {
 
 void CTwoPaneStatusBar::SetPaneText(int pane, const QString& text) {
     Pane(pane)->setText(text);
+    if (pane == 0) return;
+    updateGeometry();
+    LayoutPanes();
 }
 
 QString CTwoPaneStatusBar::PaneText(int pane) const {
@@ -31,8 +34,13 @@ int CTwoPaneStatusBar::PaneWidth(int pane) const {
     return Pane(pane)->width();
 }
 
+int CTwoPaneStatusBar::SecondPaneWidth() const {
+    // 160 pixels, or what the connection text needs in a larger font.
+    return std::max(kSecondPaneWidth, panes_[1]->sizeHint().width());
+}
+
 QSize CTwoPaneStatusBar::sizeHint() const {
-    return {kSecondPaneWidth * 3, panes_[0]->sizeHint().height()};
+    return {SecondPaneWidth() + 2 * kSecondPaneWidth, panes_[0]->sizeHint().height()};
 }
 
 QSize CTwoPaneStatusBar::minimumSizeHint() const {
@@ -40,9 +48,14 @@ QSize CTwoPaneStatusBar::minimumSizeHint() const {
 }
 
 void CTwoPaneStatusBar::resizeEvent(QResizeEvent* event) {
-    const int w = event->size().width();
-    const int h = event->size().height();
-    const int first = std::max(0, w - kSecondPaneWidth);
+    QWidget::resizeEvent(event);
+    LayoutPanes();
+}
+
+void CTwoPaneStatusBar::LayoutPanes() {
+    const int w = width();
+    const int h = height();
+    const int first = std::max(0, w - SecondPaneWidth());
     panes_[0]->setGeometry(0, 0, first, h);
     panes_[1]->setGeometry(first, 0, w - first, h);
 }

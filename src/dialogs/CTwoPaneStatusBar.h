@@ -1,6 +1,7 @@
 #pragma once
 // The parameter dialogs' status bar: pane 0 (the dialog's state) as wide as
-// the bar minus 160 pixels, pane 1 (the main window's connection text) the rest.
+// the bar minus 160 pixels, pane 1 (the main window's connection text) the
+// rest. Pane 1 grows when its text would not fit in 160 pixels.
 #include <QWidget>
 
 class QLabel;
@@ -22,5 +23,7 @@ protected:
 
 private:
     QLabel* Pane(int pane) const;
+    int SecondPaneWidth() const;
+    void LayoutPanes();
     QLabel* panes_[2];
 };

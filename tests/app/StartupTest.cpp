@@ -2,6 +2,7 @@
 // for what is stored, which ports exist and which of them answer.
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -32,6 +33,24 @@ TEST_F(MainWindowTest, FirstRunShowsAlderOnCom1AndRemembersIt) {
     EXPECT_FALSE(key.ValueExists("CommPort"));
     EXPECT_TRUE(w.PollTimer().isActive());
     EXPECT_EQ(w.PollTimer().interval(), CVantrelDlg::kFirstPollDelayMs);
+    EXPECT_LE(w.StatusPaneWidth(0), w.width() - CVantrelDlg::kStatusPaneRest);
+}
+
+TEST_F(MainWindowTest, StatusPaneOneShowsTheWholeConnectionText) {
+    CVantrelDlg& w = Start();
+    w.show();
+    const auto* pane1 = w.findChild<QLabel*>("pane33001");
+    ASSERT_NE(pane1, nullptr);
+    for (const char* text : {"Offline", "Online - COM255: @ 9600bps"}) {
+        w.SetStatusText(1, text);
+        QCoreApplication::processEvents();
+        const int needed = pane1->sizeHint().width();
+        EXPECT_GE(w.StatusPaneWidth(1), needed) << text;
+        EXPECT_EQ(w.StatusPaneWidth(0), w.width() - std::max(CVantrelDlg::kStatusPaneRest, needed))
+            << text;
+    }
+    // A short text leaves pane 1 at its 160 pixels.
+    w.SetStatusText(1, "Offline");
     EXPECT_EQ(w.StatusPaneWidth(0), w.width() - CVantrelDlg::kStatusPaneRest);
 }
 

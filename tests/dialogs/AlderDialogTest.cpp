@@ -59,7 +59,11 @@ TEST_F(AlderDialogTest, OpeningWithTheInstrumentOffKeepsTheDefaultsAfterOneCommE
     EXPECT_EQ(dialog->Text(1097), "10000");
     EXPECT_EQ(dialog->SelectedRow(1094), 3);
     EXPECT_EQ(dialog->windowTitle(), "Vantrel Alder Parameters");
-    EXPECT_EQ(dialog->StatusPaneWidth(0), dialog->width() - 160);
+    // Pane 1 is 160 pixels, wider when the connection text needs it (the
+    // panel's frame and margin take 3 pixels on each side).
+    const int needed = dialog->fontMetrics().horizontalAdvance(dialog->StatusText(1)) + 6;
+    EXPECT_GE(dialog->StatusPaneWidth(1), std::max(160, needed));
+    EXPECT_EQ(dialog->StatusPaneWidth(0) + dialog->StatusPaneWidth(1), dialog->width());
 }
 
 TEST_F(AlderDialogTest, OpeningShowsTheInstrumentsSettingsInTheChosenUnits) {
