@@ -122,6 +122,21 @@ SettingsStore& SettingsStore::User() {
 
 void SettingsStore::ResetUser() { UserStore().reset(); }
 
+bool SettingsStore::IsForeignFile() const {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return false;
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line != kHeader;
+}
+
+void SettingsStore::KeepForeignFile() const {
+    // A file that is not ours (or whose first line was damaged) is moved
+    // aside rather than overwritten, so nothing a user had there is lost.
+    if (IsForeignFile()) ::rename(path_.c_str(), (path_ + ".unreadable").c_str());
+}
+
 SettingsStore::Tree SettingsStore::load() const {
     Tree tree;
     std::ifstream in(path_, std::ios::binary);
@@ -153,6 +168,7 @@ SettingsStore::Tree SettingsStore::load() const {
 bool SettingsStore::save(const Tree& tree) const {
     const std::size_t slash = path_.rfind('/');
     if (slash != std::string::npos && !MakeDirs(path_.substr(0, slash))) return false;
+    KeepForeignFile();
     std::ostringstream text;
     text << kHeader << "\n";
     for (const auto& [key, values] : tree) {

@@ -36,6 +36,8 @@ private:
     using Tree = std::map<std::string, std::map<std::string, Bytes>>;
     Tree load() const;
     bool save(const Tree& tree) const;
+    bool IsForeignFile() const;
+    void KeepForeignFile() const;
 
     std::string path_;
 };

@@ -80,6 +80,18 @@ TEST_F(StoreFixture, DamagedOrForeignFileReadsAsAbsentValues) {
     }
 }
 
+TEST_F(StoreFixture, ForeignFileIsMovedAsideNotOverwritten) {
+    fs::create_directories(dir / "Vantrel");
+    std::ofstream(dir / "Vantrel" / "settings.reg", std::ios::binary) << "someone else's notes\n";
+    CSettingsKey k = key();
+    EXPECT_TRUE(k.WriteInt("LastDevice", 2));
+    EXPECT_EQ(k.ReadInt("LastDevice", 0), 2);
+    std::ifstream kept(dir / "Vantrel" / "settings.reg.unreadable");
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "someone else's notes");
+}
+
 TEST_F(StoreFixture, KeyPathsAndRoots) {
     CSettingsKey k;
     EXPECT_FALSE(k.SetRootKey(0x12345678u));
