@@ -59,6 +59,7 @@ CConfigAlderDlg::CConfigAlderDlg(MainWindowLink& main, const QString& status0,
     connect(ControlAs<QComboBox>(kUnitsId), &QComboBox::activated, this,
             &CConfigAlderDlg::ShowUnitNames);
 
+    GreyDuringExchanges(CSensorTypeGroup::kCalculateId);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kLowId, kHighId},
                  .negatable = {kKFactorId, kOffsetId},
                  .exempt = {}});
@@ -141,6 +142,9 @@ int CConfigAlderDlg::ReadRecord(const DriverContext& context) {
 }
 
 void CConfigAlderDlg::WriteRecord(const DriverContext& context) {
+    // The type buttons and lists stay live during the paced write and change
+    // the record; what Send took from the controls goes out unmixed.
+    const AlderRecord toWrite = record_;
     CAlderDevice device(context);
-    device.WriteParameters(record_);
+    device.WriteParameters(toWrite);
 }

@@ -50,6 +50,7 @@ CConfigBirchDlg::CConfigBirchDlg(MainWindowLink& main, const QString& status0,
     connect(ControlAs<QComboBox>(kUnitsId), &QComboBox::activated, this,
             &CConfigBirchDlg::UnitsChanged);
 
+    GreyDuringExchanges(CSensorTypeGroup::kCalculateId);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId},
                  .negatable = {kKFactorId, kOffsetId},
                  .exempt = {}});
@@ -143,6 +144,9 @@ int CConfigBirchDlg::ReadRecord(const DriverContext& context) {
 }
 
 void CConfigBirchDlg::WriteRecord(const DriverContext& context) {
+    // The type buttons and lists stay live during the paced write and change
+    // the record; what Send took from the controls goes out unmixed.
+    const BirchRecord toWrite = record_;
     CBirchDevice device(context);
-    device.WriteParameters(record_);
+    device.WriteParameters(toWrite);
 }

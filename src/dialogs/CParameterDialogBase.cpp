@@ -100,6 +100,11 @@ void CParameterDialogBase::SetStatus(const QString& text) {
 
 void CParameterDialogBase::SetButtonsEnabled(bool enabled) {
     for (int id : {kSendId, kRefreshId, kDefaultsId, kExitId}) Enable(id, enabled);
+    for (int id : modalOpeners_) Enable(id, enabled);
+}
+
+void CParameterDialogBase::GreyDuringExchanges(int id) {
+    modalOpeners_.push_back(id);
 }
 
 bool CParameterDialogBase::PortAvailable(const DriverContext& context) const {

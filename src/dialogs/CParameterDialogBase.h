@@ -4,6 +4,7 @@
 // own ShowParameters, ApplyDefaults, checks and driver calls.
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "devices/DriverContext.h"
 #include "dialogs/CIdDialog.h"
@@ -46,6 +47,10 @@ protected:
     // Last step of a dialog's constructor: keyboard filter, then the
     // factory values. Refresh follows when the dialog is first shown.
     void FinishSetUp(KeyFieldSets keySets);
+    // A button that opens a modal dialog: greyed with the four buttons, since
+    // a click pumped in the middle of a read would hold the exchange up until
+    // that dialog closed.
+    void GreyDuringExchanges(int id);
 
     virtual void ApplyDefaults() = 0;
     virtual void ShowParameters() = 0;
@@ -75,6 +80,7 @@ private:
     MainWindowLink& main_;
     CTwoPaneStatusBar* statusBar_ = nullptr;
     QVBoxLayout* body_ = nullptr;
+    std::vector<int> modalOpeners_;
     int operationDepth_ = 0;
     bool closeRequested_ = false;
     bool holdingPort_ = false;

@@ -136,6 +136,20 @@ TEST_F(AlderDialogTest, SendConvertsTheRangeBackToGallonsPerMinute) {
     EXPECT_EQ(dialog->Text(1097), "3785");  // read back and shown in l/min again
 }
 
+TEST_F(AlderDialogTest, TypeClickedDuringTheWriteLeavesTheBytesAlone) {
+    OpenDialog();
+    dialog->SetText(1035, "2.5");
+    dialog->SetText(1036, "-0.125");
+    dialog->SetCheck(CSensorTypeGroup::kSineId, true);
+    dialog->SensorType().RunTypeHandler(CSensorTypeGroup::kSineId);
+    bench.onSend = [&] {
+        if (bench.sent.size() == 1)
+            dialog->ControlAs<QAbstractButton>(CSensorTypeGroup::kFernId)->click();
+    };
+    Click(1033);
+    EXPECT_EQ(bench.sent.substr(0, 36), "o=-0.12500\rk=2.500000\rs=0001\ru=0001\r");
+}
+
 TEST_F(AlderDialogTest, StatusTextsFollowTheSteps) {
     OpenDialog();
     std::vector<QString> seen;

@@ -152,6 +152,33 @@ TEST_F(BirchDialogTest, SendWritesTheVolumeInGallonsAndThePulseUnitOfTheRow) {
     EXPECT_EQ(dialog->SelectedRow(1016), 9);
 }
 
+TEST_F(BirchDialogTest, ClicksDuringTheWriteChangeNeitherTheBytesNorOpenTheCalculator) {
+    bench.instrument->inputTypeCode = 0;
+    OpenDialog();
+    Click(Group::kHeathInsertId);
+    dialog->SetText(1035, "0.5");
+    dialog->SetText(1036, "0.1");
+    Choose(1037, 3);  // l/min
+    dialog->SetText(1039, "2");
+    dialog->SelectRow(1016, 9);  // 500 ms
+    ASSERT_TRUE(dialog->IsShown(Group::kCalculateId));
+    ASSERT_TRUE(dialog->IsEnabled(Group::kCalculateId));
+    bool calculateGreyed = false;
+    bench.onSend = [&] {
+        if (bench.sent.size() != 1) return;
+        // Each type sets the record's type, K and offset at once.
+        Click(Group::kFernId);
+        Click(Group::kHeathTeeId);
+        calculateGreyed = !dialog->IsEnabled(Group::kCalculateId);
+    };
+    Click(1033);
+    EXPECT_EQ(bench.sent,
+              "d=0030\ro=0.100000\rk=0.500000\rx=7.570824\rw=500.0000\rs=0000\ru=0004\rv\r");
+    EXPECT_TRUE(calculateGreyed);
+    EXPECT_TRUE(dialog->IsEnabled(Group::kCalculateId));
+    EXPECT_EQ(bench.Texts(), std::vector<QString>{kLoadComplete});
+}
+
 TEST_F(BirchDialogTest, FernRowIsRememberedWhileTheDialogIsOpen) {
     OpenDialog();
     Click(Group::kFernId);
