@@ -44,10 +44,10 @@ QLabel* MakeLabel(Kind kind, const QString& fixedText) {
     return label;
 }
 
-QWidget* MakeWidget(const ElementSpec& spec) {
-    const QString content = QString::fromUtf8(spec.content);
-    const bool hasId = spec.id != nullptr;
-    switch (spec.kind) {
+QWidget* MakeWidget(const ElementSpec& element) {
+    const QString content = QString::fromUtf8(element.content);
+    const bool hasId = element.id != nullptr;
+    switch (element.kind) {
         case Kind::Button: {
             auto* button = new QPushButton(content);
             button->setAutoDefault(false);
@@ -68,7 +68,7 @@ QWidget* MakeWidget(const ElementSpec& spec) {
         }
         default:
             // Cells with an id get their contents from the page view.
-            return MakeLabel(spec.kind, hasId ? QString() : content);
+            return MakeLabel(element.kind, hasId ? QString() : content);
     }
 }
 
@@ -102,11 +102,11 @@ bool IsMarkupKind(Kind kind) {
 
 BuiltPage BuildPage(const PageSpec& page) {
     const ElementSpec heading{Section::Heading, 0, 0, page.headingId, Kind::Heading, page.heading};
-    std::vector<ElementSpec> specs;
-    if (page.logo) specs.push_back(kLogo);
-    specs.push_back(heading);
-    for (const auto& common : CommonElements()) specs.push_back(common);
-    for (const auto& part : page.parts) specs.insert(specs.end(), part.begin(), part.end());
+    std::vector<ElementSpec> elements;
+    if (page.logo) elements.push_back(kLogo);
+    elements.push_back(heading);
+    for (const auto& common : CommonElements()) elements.push_back(common);
+    for (const auto& part : page.parts) elements.insert(elements.end(), part.begin(), part.end());
 
     BuiltPage built;
     auto* body = new QFrame;
@@ -117,8 +117,8 @@ BuiltPage BuildPage(const PageSpec& page) {
     std::map<Section, SectionFrame> sections;
     for (int s = static_cast<int>(Section::Top); s <= static_cast<int>(Section::Footer); ++s) {
         const auto section = static_cast<Section>(s);
-        for (const auto& spec : specs) {
-            if (spec.section != section) continue;
+        for (const auto& element : elements) {
+            if (element.section != section) continue;
             sections.emplace(section, AddSection(section, column));
             break;
         }
@@ -128,18 +128,18 @@ BuiltPage BuildPage(const PageSpec& page) {
         top->second.grid->setColumnStretch(1, 1);
     column->addStretch(1);
 
-    for (const auto& spec : specs) {
-        const SectionFrame& section = sections.at(spec.section);
+    for (const auto& element : elements) {
+        const SectionFrame& section = sections.at(element.section);
         QWidget* widget = section.frame;
-        if (spec.kind != Kind::Container) {
-            widget = MakeWidget(spec);
-            widget->setProperty("role", RoleOf(spec.kind));
-            section.grid->addWidget(widget, spec.row, spec.column);
+        if (element.kind != Kind::Container) {
+            widget = MakeWidget(element);
+            widget->setProperty("role", RoleOf(element.kind));
+            section.grid->addWidget(widget, element.row, element.column);
         }
-        if (spec.id) {
-            widget->setObjectName(QString::fromUtf8(spec.id));
-            built.elements.push_back(
-                {QString::fromUtf8(spec.id), spec.kind, widget, QString::fromUtf8(spec.content)});
+        if (element.id) {
+            widget->setObjectName(QString::fromUtf8(element.id));
+            built.elements.push_back({QString::fromUtf8(element.id), element.kind, widget,
+                                      QString::fromUtf8(element.content)});
         }
     }
     return built;
