@@ -129,6 +129,33 @@ TEST(PageBusy, BusyMarkupPlaysTheAnimationAndClearingEmptiesTheCell) {
     EXPECT_TRUE(status->findChildren<QMovie*>().isEmpty());
 }
 
+// Counts the paints a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST(PageBusy, ClearingTheAnimationRepaintsTheCell) {
+    // Without a repaint the last frame of the animation stays on screen
+    // although the cell is empty.
+    ShownPage shown(128);
+    QLabel* status = shown.Label(QStringLiteral("statusMessage"));
+    ASSERT_NE(status, nullptr);
+    shown.view.SetElementMarkup(
+        QStringLiteral("statusMessage"),
+        QStringLiteral("<img src='res://Vantrel.exe/progress_bar.gif' alt='Communicating...'>"));
+    QApplication::processEvents();
+    PaintCounter counter;
+    status->installEventFilter(&counter);
+    shown.view.SetElementMarkup(QStringLiteral("statusMessage"), QString());
+    QApplication::processEvents();
+    status->removeEventFilter(&counter);
+    EXPECT_GE(counter.paints, 1);
+}
+
 TEST(PageBusy, OtherImagesAreNotAnimations) {
     ShownPage shown(154);
     QLabel* status = shown.Label(QStringLiteral("statusMessage"));

@@ -9,8 +9,11 @@ namespace {
 // A label does not own the movie it shows; ours are its children.
 void DropMovie(QLabel& label) {
     QMovie* movie = label.movie();
-    label.setMovie(nullptr);
-    if (movie && movie->parent() == &label) delete movie;
+    if (!movie) return;
+    // clear() also repaints: dropping the movie alone would leave its last
+    // frame on screen when the text that follows is empty again.
+    label.clear();
+    if (movie->parent() == &label) delete movie;
 }
 
 bool ShowAnimation(QLabel& label, const QString& markup) {
