@@ -14,10 +14,6 @@
 
 namespace {
 constexpr int kRangeLimit = 8;
-
-QString ToQString(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 }  // namespace
 
 CConfigAlderDlg::CConfigAlderDlg(MainWindowLink& main, const QString& status0,
@@ -28,11 +24,7 @@ CConfigAlderDlg::CConfigAlderDlg(MainWindowLink& main, const QString& status0,
     sensorType_ =
         new CSensorTypeGroup(*this, {&record_.KFactor, &record_.Offset, &record_.InputType},
                              CSensorTypeGroup::FernRowChoice::FirstRow);
-    sensorType_->onCalculated = [this](double kFactor, double offset) {
-        record_.KFactor = kFactor;
-        record_.Offset = offset;
-        ShowParameters();
-    };
+    sensorType_->onCalculated = [this] { ShowParameters(); };
     Body()->addWidget(BuildFlowSensorGroup(*this, *sensorType_, rateUnits_));
 
     auto* analog = new QGroupBox(QStringLiteral("Analog Loop Settings"), this);
@@ -128,7 +120,7 @@ AlderEntries CConfigAlderDlg::Entries() const {
 }
 
 std::optional<QString> CConfigAlderDlg::CheckEntries() {
-    if (const auto problem = CheckAlderEntries(Entries())) return ToQString(*problem);
+    if (const auto problem = CheckAlderEntries(Entries())) return DialogText(*problem);
     return std::nullopt;
 }
 

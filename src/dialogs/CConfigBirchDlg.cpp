@@ -15,10 +15,6 @@
 
 namespace {
 constexpr int kPulseVolumeLimit = 8;
-
-QString ToQString(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 }  // namespace
 
 CConfigBirchDlg::CConfigBirchDlg(MainWindowLink& main, const QString& status0,
@@ -29,11 +25,7 @@ CConfigBirchDlg::CConfigBirchDlg(MainWindowLink& main, const QString& status0,
     sensorType_ =
         new CSensorTypeGroup(*this, {&record_.KFactor, &record_.Offset, &record_.InputType},
                              CSensorTypeGroup::FernRowChoice::Remembered);
-    sensorType_->onCalculated = [this](double kFactor, double offset) {
-        record_.KFactor = kFactor;
-        record_.Offset = offset;
-        ShowParameters();
-    };
+    sensorType_->onCalculated = [this] { ShowParameters(); };
     Body()->addWidget(BuildFlowSensorGroup(*this, *sensorType_, rateUnits_));
 
     auto* pulse = new QGroupBox(QStringLiteral("Pulse Output Control"), this);
@@ -75,7 +67,7 @@ void CConfigBirchDlg::ShowParameters() {
     ShowSensorType();
     SelectRow(kPulseWidthId, shown.pulseWidthRow.value_or(-1));
     SelectRow(kUnitsId, shown.unitsRow ? static_cast<int>(*shown.unitsRow) : -1);
-    SetText(kPulseUnitId, ToQString(shown.pulseUnit));
+    SetText(kPulseUnitId, DialogText(shown.pulseUnit));
     SetText(kPulseVolumeId, QString::fromStdString(shown.pulseVolume));
 }
 
@@ -114,7 +106,7 @@ void CConfigBirchDlg::UnitsChanged() {
     const PulseUnitsChange change = ChangePulseUnits(
         row, record_.PulseUnitsCode, Text(kPulseUnitId).toStdString(), ReadNumber(kPulseVolumeId));
     record_.PulseUnitsCode = change.pulseUnitsCode;
-    SetText(kPulseUnitId, ToQString(change.pulseUnit));
+    SetText(kPulseUnitId, DialogText(change.pulseUnit));
     SetText(kPulseVolumeId, QString::fromStdString(FormatFixed(change.pulseVolume, 6)));
 }
 
@@ -130,7 +122,7 @@ BirchEntries CConfigBirchDlg::Entries() const {
 }
 
 std::optional<QString> CConfigBirchDlg::CheckEntries() {
-    if (const auto problem = CheckBirchEntries(Entries())) return ToQString(*problem);
+    if (const auto problem = CheckBirchEntries(Entries())) return DialogText(*problem);
     return std::nullopt;
 }
 

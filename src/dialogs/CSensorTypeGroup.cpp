@@ -136,5 +136,7 @@ void CSensorTypeGroup::UncheckAll() {
 void CSensorTypeGroup::Calculate() {
     CCalculateDlg calculator(&dialog_);
     if (calculator.exec() != QDialog::Accepted) return;
-    if (onCalculated) onCalculated(calculator.KFactor(), calculator.Offset());
+    *fields_.kFactor = calculator.KFactor();
+    *fields_.offset = calculator.Offset();
+    if (onCalculated) onCalculated();
 }

@@ -51,8 +51,9 @@ public:
     int RememberedFernRow() const { return rememberedFernRow_; }
     void SetRememberedFernRow(int row) { rememberedFernRow_ = row; }
 
-    // What the dialog does with the calculator's K and offset.
-    std::function<void(double kFactor, double offset)> onCalculated;
+    // Run after the calculator's K and offset are stored in the record, so
+    // the dialog can show them.
+    std::function<void()> onCalculated;
 
 private:
     void Calculate();
