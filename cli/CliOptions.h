@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/ModelTable.h"
+#include "devices/ModelTable.h"
 #include "cli/Commands.h"
 #include "serial/CSerialPort.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ModelTable.h"
+#include "devices/ModelTable.h"
 #include "sim/InstrumentFactory.h"
 #include "sim/PtyServer.h"
 #include "sim/ScriptedInstrument.h"

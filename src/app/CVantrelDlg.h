@@ -12,7 +12,7 @@
 
 #include "app/MainWindowEnvironment.h"
 #include "app/MainWindowLink.h"
-#include "app/ModelTable.h"
+#include "devices/ModelTable.h"
 #include "serial/CSerialPort.h"
 
 class CPageView;

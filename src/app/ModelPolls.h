@@ -1,7 +1,7 @@
 #pragma once
 // What a poll reads and shows, and how totals are cleared, by model. A model
 // whose routine is not built yet has none (the action then does nothing).
-#include "app/ModelTable.h"
+#include "devices/ModelTable.h"
 
 class CVantrelDlg;
 

@@ -3,7 +3,7 @@
 // "Parameters"). Returns false when the model has no dialog yet.
 #include <QString>
 
-#include "app/ModelTable.h"
+#include "devices/ModelTable.h"
 
 class MainWindowLink;
 

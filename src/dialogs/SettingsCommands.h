@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ModelTable.h"
+#include "devices/ModelTable.h"
 
 class CSerialPort;
 
