@@ -137,6 +137,18 @@ std::string FloatSetting(std::string_view key, double value) {
     return text;
 }
 
+bool FixedSettingKeepsValue(std::string_view key, double value, std::size_t keptCharacters) {
+    if (!std::isfinite(value)) return false;
+    std::array<char, 400> number{};
+    const auto [end, ec] = std::to_chars(number.data(), number.data() + number.size(), value,
+                                         std::chars_format::fixed, 6);
+    if (ec != std::errc()) return false;
+    const std::string_view text(number.data(), static_cast<std::size_t>(end - number.data()));
+    // The integer part ends at the point; it must fit beside "key=".
+    const std::size_t integerLength = text.find('.');
+    return key.size() + 1 + integerLength <= keptCharacters;
+}
+
 std::string IntSetting(std::string_view key, std::int32_t value) {
     return Format("%.*s=%0.4d\r", static_cast<int>(key.size()), key.data(), value);
 }

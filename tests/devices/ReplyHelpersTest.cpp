@@ -141,6 +141,28 @@ TEST(SettingCommands, FloatsAreCutToTenCharactersThenCr) {
     for (const auto& c : cases) EXPECT_EQ(FloatSetting(c.key, c.value), c.expected) << c.value;
 }
 
+TEST(SettingCommands, ACutMayDropDecimalsButNeverIntegerDigits) {
+    struct Case {
+        const char* key;
+        double value;
+        bool kept;
+    } cases[] = {
+        {"k", 1.0, true},
+        {"k", 13.74283, true},         // decimals rounded away only
+        {"h", 12345678.0, true},       // "h=12345678": the point itself goes
+        {"h", 123456789.0, false},     // would go out ten times smaller
+        {"l", -1234567.0, true},
+        {"l", -12345678.0, false},
+        {"k", 1e308, false},
+        {"k", std::numeric_limits<double>::quiet_NaN(), false},
+        {"k", std::numeric_limits<double>::infinity(), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FixedSettingKeepsValue(c.key, c.value), c.kept) << c.value;
+    // A shorter cut (seven characters, "u=" included) keeps five digits.
+    EXPECT_TRUE(FixedSettingKeepsValue("u", 12345.5, 7));
+    EXPECT_FALSE(FixedSettingKeepsValue("u", 123456.0, 7));
+}
+
 TEST(SettingCommands, FloatsKeepTheirDecimalPointInAnyLocale) {
     // The window runs in the user's locale; a decimal comma must never reach
     // the instrument.
