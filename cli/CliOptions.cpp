@@ -7,7 +7,6 @@
 #include "platform/PortMap.h"
 #include "platform/SimulatedLine.h"
 #include "platform/SystemErrorText.h"
-#include "sim/InstrumentFactory.h"
 
 namespace {
 
@@ -34,14 +33,19 @@ int StoredCommPort() {
 
 std::optional<CliTarget> ParseTarget(const CliArgs& args) {
     CliTarget target;
+    std::string variantName;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue = arg == "--model" || arg == "--port" || arg == "--device";
+        const bool takesValue =
+            arg == "--model" || arg == "--variant" || arg == "--port" || arg == "--device";
         if (takesValue && i + 1 >= args.size()) return UsageError(arg + " needs a value");
         if (arg == "--model") {
             target.model = ModelByCliName(args[++i]);
             if (!target.model)
                 return UsageError("unknown model '" + args[i] + "'; models: " + ModelNames());
+        } else if (arg == "--variant") {
+            variantName = args[++i];
+            if (variantName.empty()) return UsageError("--variant needs a value");
         } else if (arg == "--port") {
             const std::string& v = args[++i];
             const bool digits = !v.empty() && v.size() <= 3 &&
@@ -63,6 +67,17 @@ std::optional<CliTarget> ParseTarget(const CliArgs& args) {
     }
     if ((target.port != 0) + !target.device.empty() + target.demo > 1)
         return UsageError("give only one of --port, --device and --demo");
+    if (target.model) {
+        const ModelBinding& binding = BindingOf(*target.model);
+        target.variant = VariantByName(binding, variantName);
+        if (!target.variant) {
+            const std::string names = VariantNames(binding);
+            return UsageError("the " + std::string(InfoOf(*target.model).name) +
+                              (names.empty()
+                                   ? " has no variants"
+                                   : " has no variant '" + variantName + "'; variants: " + names));
+        }
+    }
     return target;
 }
 
@@ -74,7 +89,8 @@ bool OpenTarget(const CliTarget& target, CSerialPort& port) {
     const ModelInfo& info = InfoOf(*target.model);
     int number = target.port;
     if (target.demo) {
-        auto instrument = vantrel::sim::MakeInstrument(std::string(info.cliName));
+        const auto make = target.variant->makeSimulator;
+        auto instrument = make ? make() : nullptr;
         if (!instrument) {
             std::fprintf(stderr, "vantrel-cli: no simulator for the %s yet\n",
                          std::string(info.name).c_str());

@@ -5,20 +5,23 @@
 #include <optional>
 #include <string>
 
-#include "devices/ModelTable.h"
 #include "cli/Commands.h"
+#include "devices/ModelTable.h"
+#include "models/ModelBinding.h"
 #include "serial/CSerialPort.h"
 
 struct CliTarget {
     std::optional<Model> model;
-    int port = 0;            // --port N
-    std::string device;      // --device PATH
-    bool demo = false;       // --demo: the model's simulator behind the port
-    bool json = false;       // --json
-    CliArgs rest;            // everything not recognised here, in order
+    const ModelVariant* variant = nullptr;  // with a model: the --variant, or its default
+    int port = 0;                           // --port N
+    std::string device;                     // --device PATH
+    bool demo = false;                      // --demo: the model's simulator behind the port
+    bool json = false;                      // --json
+    CliArgs rest;                           // everything not recognised here, in order
 };
 
-// Parses the shared options; on a usage error prints it and returns nullopt.
+// Parses the shared options (--model, --variant, --port, --device, --demo,
+// --json); on a usage error prints it and returns nullopt.
 std::optional<CliTarget> ParseTarget(const CliArgs& args);
 
 // Opens `port` for the target at the model's line speed. On failure prints the

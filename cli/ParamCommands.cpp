@@ -5,18 +5,25 @@
 
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
-#include "dialogs/SettingsCommands.h"
+#include "cli/SettingsCommands.h"
 
 namespace {
 
 constexpr const char* kGetUsage =
-    "usage: vantrel-cli get --model alder|birch (--port N | --device PATH | --demo) [--json]\n";
+    "usage: vantrel-cli get --model MODEL [--variant V] (--port N | --device PATH | --demo) "
+    "[--json]\n"
+    "  prints the record's settings by field name, in the quantities set takes, then the\n"
+    "  settings as the model's parameter dialog shows them (--json: the whole record)\n";
 constexpr const char* kSetUsage =
-    "usage: vantrel-cli set --model alder|birch (--port N | --device PATH | --demo) "
+    "usage: vantrel-cli set --model MODEL [--variant V] (--port N | --device PATH | --demo) "
     "FIELD=VALUE ...\n"
-    "  fields as in the record: KFactor Offset UnitsCode InputType (s, p or 4)\n"
-    "  alder: Rate4mA Rate20mA (gpm) FilterCoefficient; birch: PulseVolume (gallons, liters,\n"
-    "  cubic feet or meters as PulseUnitsCode says) PulseWidth (ms) PulseUnitsCode\n";
+    "  fields and values as the record holds them, the quantities get prints first:\n"
+    "  both models: KFactor Offset UnitsCode (1-8) InputType (s, p or 4)\n"
+    "  alder: Rate4mA Rate20mA (gallons per minute) FilterCoefficient (0-24)\n"
+    "  birch: PulseVolume (the dialog's volume a pulse times the factor of the unit\n"
+    "  PulseUnitsCode names: gallons 1, liters 3.785412, cubic feet 0.1336806, cubic\n"
+    "  meters 0.003785412), PulseWidth (ms, 50-5000 in steps of 50), PulseUnitsCode\n"
+    "  (0x00 cubic feet, 0x10 cubic meters, 0x20 gallons, 0x30 liters)\n";
 
 bool AsksForHelp(const CliArgs& args, const char* usage) {
     for (const auto& arg : args) {
@@ -28,13 +35,17 @@ bool AsksForHelp(const CliArgs& args, const char* usage) {
     return false;
 }
 
-std::optional<CliTarget> FlowMonitorTarget(const CliArgs& args, const char* command,
-                                           const char* usage) {
+std::optional<CliTarget> SettingsTarget(const CliArgs& args, const char* command,
+                                        const char* usage) {
     auto target = ParseTarget(args);
     if (!target) return std::nullopt;
-    if (target->model != Model::Alder && target->model != Model::Birch) {
-        std::fprintf(stderr, "vantrel-cli %s: settings of the alder and the birch\n%s", command,
-                     usage);
+    if (!target->model) {
+        std::fprintf(stderr, "vantrel-cli %s: no model given\n%s", command, usage);
+        return std::nullopt;
+    }
+    if (!BindingOf(*target->model).settings) {
+        std::fprintf(stderr, "vantrel-cli %s: the %s has no settings to read or write yet\n%s",
+                     command, std::string(InfoOf(*target->model).name).c_str(), usage);
         return std::nullopt;
     }
     return target;
@@ -44,7 +55,7 @@ std::optional<CliTarget> FlowMonitorTarget(const CliArgs& args, const char* comm
 
 int RunGet(const CliArgs& args) {
     if (AsksForHelp(args, kGetUsage)) return 0;
-    const auto target = FlowMonitorTarget(args, "get", kGetUsage);
+    const auto target = SettingsTarget(args, "get", kGetUsage);
     if (!target) return 2;
     if (!target->rest.empty()) {
         std::fprintf(stderr, "vantrel-cli get: unknown argument '%s'\n%s",
@@ -54,20 +65,22 @@ int RunGet(const CliArgs& args) {
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port);
-    return GetFlowMonitorSettings(*target->model, port, target->json, std::cout, std::cerr);
+    return GetSettings(BindingOf(*target->model), *target->variant, port, target->json, std::cout,
+                       std::cerr);
 }
 
 int RunSet(const CliArgs& args) {
     if (AsksForHelp(args, kSetUsage)) return 0;
-    const auto target = FlowMonitorTarget(args, "set", kSetUsage);
+    const auto target = SettingsTarget(args, "set", kSetUsage);
     if (!target) return 2;
     // Usage errors are found before the instrument is touched.
-    if (!CheckAssignments(*target->model, target->rest, std::cerr)) {
+    if (!CheckAssignments(BindingOf(*target->model), *target->variant, target->rest, std::cerr)) {
         std::fprintf(stderr, "%s", kSetUsage);
         return 2;
     }
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port);
-    return SetFlowMonitorSettings(*target->model, port, target->rest, std::cout, std::cerr);
+    return SetSettings(BindingOf(*target->model), *target->variant, port, target->rest, std::cout,
+                       std::cerr);
 }

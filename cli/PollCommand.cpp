@@ -1,52 +1,29 @@
-// vantrel-cli poll: one poll of an Alder or a Birch, as the main window does
-// it (two read attempts, the rate in the instrument's display unit), printed
-// as text or as one JSON object.
+// vantrel-cli poll: the main window's poll of the model, printed: the page
+// writes in order as "id: text", or one JSON object keyed by element id with
+// the exact strings the window shows, plus the record.
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
-#include "devices/CAlderDevice.h"
-#include "devices/CBirchDevice.h"
-#include "devices/FlowDisplay.h"
-#include "devices/ReplyHelpers.h"
-#include "dialogs/RecordFields.h"
+#include "devices/RecordField.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vantrel-cli poll --model alder|birch (--port N | --device PATH | --demo) [--json]\n";
-constexpr const char* kCommError = "Communication Error, Check Cables & Try Again";
+    "usage: vantrel-cli poll --model MODEL [--variant V] (--port N | --device PATH | --demo) "
+    "[--json]\n";
 
-struct PollResult {
-    FlowDisplayTexts shown;
-    std::string recordJson;
-};
-
-// Two attempts, as every caller of a full read makes.
-template <typename Device, typename Record>
-std::optional<PollResult> PollFlowMonitor(CSerialPort& port) {
-    DriverContext context;
-    context.port = &port;
-    Device device(context);
-    Record record;
-    if (device.ReadAll(record) != kReadOk && device.ReadAll(record) != kReadOk) return std::nullopt;
-    return PollResult{
-        MakeFlowDisplay(device.RateUnits(), record.CurrentRate, record.UnitsCode, record.Version),
-        RecordJson(record)};
-}
-
-void Print(const PollResult& result, bool json) {
+void Print(const PollOutcome& outcome, bool json) {
     if (!json) {
-        std::printf("Flow Rate: %s %s\nVersion: %s\n", result.shown.FlowRate.c_str(),
-                    result.shown.FlowRateUnits.c_str(), result.shown.Version.c_str());
+        for (const PageWrite& write : outcome.writes)
+            std::printf("%s: %s\n", write.id.c_str(), write.value.c_str());
         return;
     }
-    const std::string out = "{\"FlowRate\": " + JsonQuoted(result.shown.FlowRate) +
-                            ", \"FlowRateUnits\": " + JsonQuoted(result.shown.FlowRateUnits) +
-                            ", \"Version\": " + JsonQuoted(result.shown.Version) +
-                            ", \"record\": " + result.recordJson + "}";
+    std::string out = "{";
+    for (const PageWrite& write : outcome.writes)
+        out += JsonQuoted(write.id) + ": " + JsonQuoted(write.value) + ", ";
+    out += "\"record\": " + (outcome.recordJson.empty() ? "null" : outcome.recordJson) + "}";
     std::printf("%s\n", out.c_str());
 }
 
@@ -66,22 +43,34 @@ int RunPoll(const CliArgs& args) {
                      target->rest.front().c_str(), kUsage);
         return 2;
     }
-    if (target->model != Model::Alder && target->model != Model::Birch) {
-        std::fprintf(stderr, "vantrel-cli poll: polls the alder and the birch\n%s", kUsage);
+    if (!target->model) {
+        std::fprintf(stderr, "vantrel-cli poll: no model given\n%s", kUsage);
+        return 2;
+    }
+    if (!BindingOf(*target->model).poll) {
+        std::fprintf(stderr, "vantrel-cli poll: the %s cannot be polled yet\n%s",
+                     std::string(InfoOf(*target->model).name).c_str(), kUsage);
         return 2;
     }
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
-    std::optional<PollResult> result;
+    PollOutcome outcome;
     {
         CSerialPort::ExchangeGuard guard(port);
-        result = target->model == Model::Alder ? PollFlowMonitor<CAlderDevice, AlderRecord>(port)
-                                               : PollFlowMonitor<CBirchDevice, BirchRecord>(port);
+        DriverContext context;
+        context.port = &port;
+        outcome = BindingOf(*target->model).poll(context, *target->variant);
     }
-    if (!result) {
-        std::fprintf(stderr, "%s\n", kCommError);
+    // A poll that failed part way shows what it wrote before its message,
+    // as the window does.
+    if (outcome.Failed() && outcome.writes.empty()) {
+        std::fprintf(stderr, "%s\n", outcome.failureText.c_str());
         return 1;
     }
-    Print(*result, target->json);
+    Print(outcome, target->json);
+    if (outcome.Failed()) {
+        std::fprintf(stderr, "%s\n", outcome.failureText.c_str());
+        return 1;
+    }
     return 0;
 }

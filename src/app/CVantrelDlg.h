@@ -13,6 +13,7 @@
 #include "app/MainWindowEnvironment.h"
 #include "app/MainWindowLink.h"
 #include "devices/ModelTable.h"
+#include "models/ModelBinding.h"
 #include "serial/CSerialPort.h"
 
 class CPageView;
@@ -53,8 +54,11 @@ public:
     void ShowBusy(bool on);
     void UncheckAutoPoll();
     bool IsAutoPollChecked() const;
-    // The common failure of a poll: the box, then Auto Poll unchecked.
-    void ShowPollFailure();
+    // Writes a poll's values into the page and reports its failure.
+    void ApplyPollOutcome(const PollOutcome& outcome);
+    // The variant the page's device-type list chooses (the default for a
+    // page without one).
+    const ModelVariant& CurrentVariant();
 
     // Menu commands, page clicks and the actions they start.
     void OnCommand(int command);

@@ -2,9 +2,8 @@
 #include "app/AppTexts.h"
 #include "app/CAboutDlg.h"
 #include "app/CVantrelDlg.h"
-#include "app/ModelPolls.h"
+#include "app/ModelWindowTable.h"
 #include "app/Services.h"
-#include "dialogs/ParameterDialogs.h"
 
 namespace {
 // Sets a flag for the life of a scope.
@@ -31,8 +30,12 @@ void CVantrelDlg::OnElementClicked(const QString& id) {
         OnParameters();
     else if (Is(id, "ButtonClearTotals"))
         OnClearTotals();
-    // CheckboxAutoPoll: the timer reads the box. The alarm and network
-    // buttons come with their models.
+    else if (const auto model = CurrentModel()) {
+        // The model's own buttons (Alarm Status and the like).
+        for (const PageAction& action : WindowEntryOf(*model).actions)
+            if (action.elementId && Is(id, action.elementId)) action.run(*this);
+    }
+    // CheckboxAutoPoll: the timer reads the box.
 }
 
 void CVantrelDlg::OnPollButton() {
@@ -52,7 +55,8 @@ void CVantrelDlg::OnParameters() {
     if (!model) return;
     {
         FlagHolder busy(busy_);
-        RunParameterDialog(*model, *this, StatusText(0), StatusText(1));
+        if (const auto run = WindowEntryOf(*model).runParameters)
+            run(*this, CurrentVariant(), StatusText(0), StatusText(1));
         CSerialPort::ExchangeGuard guard(port_);
         PollNow();
     }
@@ -73,7 +77,8 @@ void CVantrelDlg::OnClearTotals() {
         if (confirmed) {
             CSerialPort::ExchangeGuard guard(port_);
             ShowBusy(true);
-            if (const ClearRoutine clear = ClearRoutineOf(*model)) clear(*this);
+            if (const auto clear = BindingOf(*model).clearTotals)
+                clear(MakeDriverContext(), CurrentVariant());
             port_.Wait(std::chrono::milliseconds(100));
             PollNow();
             ShowBusy(false);

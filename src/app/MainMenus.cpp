@@ -6,6 +6,7 @@
 #include "app/AppTexts.h"
 #include "app/CVantrelDlg.h"
 #include "app/MenuCommands.h"
+#include "app/ModelWindowTable.h"
 
 QAction* CVantrelDlg::AddCommand(QMenu& menu, int command, const QString& text) {
     QAction* action = menu.addAction(text);
@@ -64,7 +65,7 @@ void CVantrelDlg::UpdateDeviceMenu() {
         if (QAction* action = CommandAction(m.command))
             action->setChecked(m.command == currentModel_);
     if (QAction* alarms = CommandAction(kCmdAlarmStatus))
-        alarms->setEnabled(currentModel_ == InfoOf(Model::Cedar).command);
+        alarms->setEnabled(CurrentModel() && BindingOf(*CurrentModel()).can.alarms);
 }
 
 void CVantrelDlg::OnCommand(int command) {
@@ -94,6 +95,10 @@ void CVantrelDlg::OnCommand(int command) {
             OnAbout();
             break;
         default:
-            break;  // actions that come with their models
+            // Actions that come with the models (Alarm Status and the like).
+            if (const auto model = CurrentModel())
+                for (const PageAction& action : WindowEntryOf(*model).actions)
+                    if (action.menuCommand == command) action.run(*this);
+            break;
     }
 }

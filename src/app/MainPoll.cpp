@@ -2,7 +2,6 @@
 // common failure.
 #include "app/AppTexts.h"
 #include "app/CVantrelDlg.h"
-#include "app/ModelPolls.h"
 #include "app/Services.h"
 #include "app/pages/CPageView.h"
 
@@ -34,8 +33,38 @@ void CVantrelDlg::PollNow() {
 int CVantrelDlg::PollDevice() {
     const auto model = CurrentModel();
     if (!model) return 1;
-    const PollRoutine poll = PollRoutineOf(*model);
-    return poll ? poll(*this) : 1;
+    const ModelBinding& binding = BindingOf(*model);
+    if (!binding.poll) return 1;
+    const PollOutcome outcome = binding.poll(MakeDriverContext(), CurrentVariant());
+    ApplyPollOutcome(outcome);
+    return outcome.Failed() ? 1 : 0;
+}
+
+// The page shows what the poll wrote, also when it failed part way; then
+// the failure's box.
+void CVantrelDlg::ApplyPollOutcome(const PollOutcome& outcome) {
+    for (const PageWrite& write : outcome.writes) {
+        const QString id = QString::fromStdString(write.id);
+        const QString value = QString::fromStdString(write.value);
+        if (write.kind == PageWrite::Kind::Markup)
+            page_->SetElementMarkup(id, value);
+        else
+            page_->SetElementText(id, value);
+    }
+    if (!outcome.Failed()) return;
+    if (!outcome.failureText.empty())
+        Messages().Show(this, QString::fromStdString(outcome.failureText),
+                        QString::fromStdString(outcome.failureCaption), MsgButtons::Ok,
+                        MsgIcon::None);
+    if (outcome.uncheckAutoPoll) UncheckAutoPoll();
+    if (!outcome.pane0.empty()) SetStatusText(0, QString::fromStdString(outcome.pane0));
+}
+
+const ModelVariant& CVantrelDlg::CurrentVariant() {
+    const ModelBinding& binding = BindingOf(CurrentModel().value_or(Model::Alder));
+    for (const ModelVariant& variant : binding.variants)
+        if (variant.letter != 0 && IsDeviceProtocol(variant.letter)) return variant;
+    return binding.variants.front();
 }
 
 void CVantrelDlg::ShowBusy(bool on) {
@@ -50,10 +79,4 @@ void CVantrelDlg::UncheckAutoPoll() {
     QString markup = page_->ElementMarkup(kAutoPoll);
     markup.remove(kChecked);
     page_->SetElementMarkup(kAutoPoll, markup);
-}
-
-void CVantrelDlg::ShowPollFailure() {
-    Messages().Show(this, AppText::kPollFailed, AppText::kPollFailedCaption, MsgButtons::Ok,
-                    MsgIcon::None);
-    UncheckAutoPoll();
 }

@@ -5,6 +5,7 @@
 
 #include "devices/DriverContext.h"
 #include "devices/RateUnits.h"
+#include "devices/RecordField.h"
 
 struct AlderRecord {
     std::string ModelText;
@@ -34,4 +35,12 @@ private:
     void InitUnits();
     DriverContext context_;
     UnitsTable rateUnits_;
+};
+
+// The Alder's record field by field (reply keys, decoders, setting codecs)
+// and the order in which WriteParameters sends the settings.
+template <>
+struct RecordTraits<AlderRecord> {
+    static std::span<const RecordField<AlderRecord>> Fields();
+    static std::span<const std::string_view> WriteOrder();
 };

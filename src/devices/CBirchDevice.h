@@ -5,6 +5,7 @@
 
 #include "devices/DriverContext.h"
 #include "devices/RateUnits.h"
+#include "devices/RecordField.h"
 
 // Pulse volume units, named by their hex digits.
 enum PulseUnits : std::int32_t {
@@ -43,4 +44,12 @@ private:
     void InitUnits();
     DriverContext context_;
     UnitsTable rateUnits_;
+};
+
+// The Birch's record field by field (reply keys, decoders, setting codecs)
+// and the order in which WriteParameters sends the settings.
+template <>
+struct RecordTraits<BirchRecord> {
+    static std::span<const RecordField<BirchRecord>> Fields();
+    static std::span<const std::string_view> WriteOrder();
 };

@@ -45,12 +45,3 @@ std::string InputTypeCommand(char inputType) {
             return "s=0003\r";
     }
 }
-
-int StoreReplyFields(std::string_view reply, std::initializer_list<ReplyField> fields) {
-    std::string value;
-    for (const auto& field : fields) {
-        if (ExtractReplyField(field.key, reply, value) == 0) return kReadIncomplete;
-        field.store(value);
-    }
-    return kReadOk;
-}

@@ -1,12 +1,11 @@
 #pragma once
 // What the Alder and Birch drivers share: their units rows, the full-read
 // exchange, the sensor input-type lines and the command that sets the type.
-#include <functional>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "devices/RateUnits.h"
+#include "devices/RecordField.h"
 #include "devices/ReplyHelpers.h"
 
 class CSerialPort;
@@ -25,33 +24,20 @@ char InputTypeFromReply(std::string_view reply, std::string_view sineLine);
 // "s=0001\r" for 's', "s=0000\r" for 'p', "s=0002\r" for '4', else "s=0003\r".
 std::string InputTypeCommand(char inputType);
 
-// One key of a full read and where its value goes.
-struct ReplyField {
-    std::string_view key;
-    std::function<void(const std::string& value)> store;
-};
-
-// Stores the fields in order; stops with kReadIncomplete at the first key
-// that is missing, empty or unterminated (earlier fields keep their new
-// values). kReadOk when all were stored.
-int StoreReplyFields(std::string_view reply, std::initializer_list<ReplyField> fields);
-
-// The read and the fields both models begin with: the model text, the
-// version, z and the input type. `sineLine` is the model's spelling of the
-// sine line. kReadOk when the model's own keys may follow.
+// The Alder's and Birch's full read: "v\r", then the record's fields from
+// the reply (ModelText is the model's own name).
 template <typename Record>
-int ReadCommonHead(CSerialPort* port, std::string& reply, Record& record,
-                   std::string_view modelText, std::string_view sineLine) {
+int ReadFlowMonitor(CSerialPort* port, Record& record, std::string_view modelText) {
+    std::string reply;
     if (const int rc = ReadFullReply(port, reply); rc != kReadOk) return rc;
     record.ModelText = modelText;
-    if (const int rc =
-            StoreReplyFields(reply,
-                             {
-                                 {"\r\nv", [&](const std::string& v) { record.Version = v; }},
-                                 {"\r\nz=", [&](const std::string& v) { record.ValueZ = Hex4(v); }},
-                             });
-        rc != kReadOk)
-        return rc;
-    record.InputType = InputTypeFromReply(reply, sineLine);
-    return kReadOk;
+    return StoreReplyFields(reply, record);
+}
+
+// The record's settings, one paced command after the other.
+template <typename Record>
+int WriteFlowMonitor(CSerialPort* port, const Record& record) {
+    if (!port) return 0;
+    for (const std::string& command : SettingCommands(record)) SendPaced(*port, command);
+    return 0;
 }

@@ -10,12 +10,12 @@ enum class Model { Alder, Birch, Cedar, Dune, Eskar, Fern, Grove, GroveBattery }
 
 struct ModelInfo {
     Model model;
-    int index;            // LastDevice value
-    int command;          // Device menu command number
-    std::string_view name;  // menu text
-    int page;             // page resource number
-    int baud;             // line speed
-    int pollPeriodMs;     // automatic poll period
+    int index;                 // LastDevice value
+    int command;               // Device menu command number
+    std::string_view name;     // menu text
+    int page;                  // page resource number
+    int baud;                  // line speed
+    int pollPeriodMs;          // automatic poll period
     std::string_view cliName;  // name on the command line
 };
 
@@ -30,11 +30,25 @@ inline constexpr std::array<ModelInfo, 8> kModels{{
     {Model::GroveBattery, 7, 32800, "Grove Battery", 165, 300, 30000, "grovebattery"},
 }};
 
-inline const ModelInfo& InfoOf(Model m) { return kModels[static_cast<int>(m)]; }
+// The table is indexed by the enum and by the stored LastDevice value alike.
+constexpr bool ModelTableInOrder() {
+    for (std::size_t i = 0; i < kModels.size(); ++i)
+        if (static_cast<std::size_t>(kModels[i].model) != i ||
+            static_cast<std::size_t>(kModels[i].index) != i)
+            return false;
+    return true;
+}
+static_assert(ModelTableInOrder(), "model table rows in the order of Model and LastDevice");
 
-// Any index outside 1 to 7 means the Alder.
+inline const ModelInfo& InfoOf(Model m) {
+    return kModels[static_cast<std::size_t>(m)];
+}
+
+// Any index outside the table means the Alder.
 inline const ModelInfo& InfoByIndex(int index) {
-    return (index >= 1 && index <= 7) ? kModels[static_cast<std::size_t>(index)] : kModels[0];
+    return (index >= 1 && static_cast<std::size_t>(index) < kModels.size())
+               ? kModels[static_cast<std::size_t>(index)]
+               : kModels[0];
 }
 
 inline std::optional<Model> ModelByCommand(int command) {

@@ -5,7 +5,9 @@ import re
 
 import clitest
 
-FLOW_LINE = re.compile(r"^Flow Rate: (-?\d+\.\d\d) (\S+)$")
+# The page writes of a flow monitor's poll, in the window's order.
+TEXT_LINES = [r"^FlowRate: -?\d+\.\d\d$", r"^FlowRateUnits: \S+$", r"^verlbtext: Ver$",
+              r"^vertext: \d+\.\d+$"]
 
 # Record members each model's JSON carries besides the common ones.
 RECORD_KEYS = {
@@ -23,8 +25,9 @@ class PollDemo(clitest.CliTestCase):
                 result = self.cli("poll", "--model", model, "--demo")
                 self.assertEqual(result.returncode, 0, result.stderr)
                 lines = result.stdout.splitlines()
-                self.assertRegex(lines[0], FLOW_LINE)
-                self.assertRegex(lines[1], r"^Version: \d+\.\d+$")
+                self.assertEqual(len(lines), len(TEXT_LINES), result.stdout)
+                for line, pattern in zip(lines, TEXT_LINES):
+                    self.assertRegex(line, pattern)
 
     def test_json(self):
         for model, keys in RECORD_KEYS.items():
@@ -36,7 +39,8 @@ class PollDemo(clitest.CliTestCase):
                 for key in COMMON_KEYS + keys:
                     self.assertIn(key, record)
                 self.assertEqual(record["ModelText"].lower(), model)
-                self.assertEqual(out["Version"], record["Version"])
+                self.assertEqual(out["vertext"], record["Version"])
+                self.assertEqual(out["verlbtext"], "Ver")
                 self.assertTrue(out["FlowRateUnits"])
                 self.assertIsInstance(record["KFactor"], float)
                 self.assertGreater(record["KFactor"], 0)

@@ -22,7 +22,7 @@ class PollDevice(clitest.CliTestCase):
         for key, value in STEADY.items():
             self.assertEqual(record[key], value, key)
         self.assertAlmostEqual(record["KFactor"], 13.7428, places=4)
-        self.assertEqual((out["Version"], out["FlowRateUnits"]), ("2.05", "gpm"))
+        self.assertEqual((out["vertext"], out["FlowRateUnits"]), ("2.05", "gpm"))
         self.assertAlmostEqual(float(out["FlowRate"]), record["CurrentRate"], delta=0.0051)
         # The sensor frequency follows from the rate: every field was read
         # from its own key, unaltered on the way.
@@ -41,7 +41,7 @@ class PollDevice(clitest.CliTestCase):
         sim = self.start_sim("--model", "birch")
         result = self.cli("poll", "--model", "birch", "--device", sim.path)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertRegex(result.stdout, r"^Flow Rate: \d+\.\d\d gpm\nVersion: 2\.05\n$")
+        self.assertRegex(result.stdout, r"^FlowRate: \d+\.\d\d\nFlowRateUnits: gpm\nverlbtext: Ver\nvertext: 2\.05\n$")
 
     def test_port_number_from_the_environment(self):
         link = self.tmp + "/birch"

@@ -1,14 +1,27 @@
 // The command line's get and set against the simulators on virtual time.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 #include "DialogBench.h"
-#include "dialogs/SettingsCommands.h"
+#include "cli/SettingsCommands.h"
 #include "sim/models/AlderSimulator.h"
 #include "sim/models/BirchSimulator.h"
 
 namespace {
+
+const ModelVariant& Only(Model model) {
+    return BindingOf(model).variants.front();
+}
+
+int Get(Model model, CSerialPort& port, bool json, std::ostream& out, std::ostream& err) {
+    return GetSettings(BindingOf(model), Only(model), port, json, out, err);
+}
+int Set(Model model, CSerialPort& port, const std::vector<std::string>& args, std::ostream& out,
+        std::ostream& err) {
+    return SetSettings(BindingOf(model), Only(model), port, args, out, err);
+}
 
 struct Output {
     std::ostringstream out;
@@ -26,13 +39,19 @@ TEST(SettingsCommands, GetShowsWhatTheDialogShows) {
     sim.pulseVolume = 7.570824f;
     sim.pulseWidth = 75;
     Output o;
-    ASSERT_EQ(GetFlowMonitorSettings(Model::Birch, bench.port, false, o.out, o.err), 0);
+    ASSERT_EQ(Get(Model::Birch, bench.port, false, o.out, o.err), 0);
+    // The record's values first, in the quantities set takes, then the
+    // dialog's view, labelled as such.
     EXPECT_EQ(o.out.str(),
-              "K = 8.309000\nOffset = 0.227000\nFlow Rate Units = l/min\n1 Pulse = 2.0000 Liters\n"
-              "Pulse Width (ms) = 50\nSensor Type = Heath Tee (Tee 08)\n");
+              "Record (the values set takes):\n  InputType = p\n  KFactor = 8.309\n"
+              "  Offset = 0.227\n  PulseVolume = 7.570824\n  PulseWidth = 75\n  UnitsCode = 4\n"
+              "  PulseUnitsCode = 48\n"
+              "As the parameter dialog shows them:\n  K = 8.309000\n  Offset = 0.227000\n"
+              "  Flow Rate Units = l/min\n  1 Pulse = 2.0000 Liters\n  Pulse Width (ms) = 50\n"
+              "  Sensor Type = Heath Tee (Tee 08)\n");
 
     Output j;
-    ASSERT_EQ(GetFlowMonitorSettings(Model::Birch, bench.port, true, j.out, j.err), 0);
+    ASSERT_EQ(Get(Model::Birch, bench.port, true, j.out, j.err), 0);
     const std::string json = j.out.str();
     EXPECT_EQ(json.rfind("{\"ModelText\": \"Birch\", \"Version\": ", 0), 0u) << json;
     EXPECT_NE(json.find("\"InputType\": \"p\", \"KFactor\": 8.309000015258789, "),
@@ -41,7 +60,7 @@ TEST(SettingsCommands, GetShowsWhatTheDialogShows) {
 
     sim.faults.silent = true;
     Output silent;
-    EXPECT_EQ(GetFlowMonitorSettings(Model::Birch, bench.port, false, silent.out, silent.err), 1);
+    EXPECT_EQ(Get(Model::Birch, bench.port, false, silent.out, silent.err), 1);
     EXPECT_EQ(silent.err.str(), "Error Communicating to Module, Check Serial and Power Cables\n");
 }
 
@@ -49,10 +68,9 @@ TEST(SettingsCommands, SetWritesOnlyTheChangesAndConfirmsThem) {
     DialogBench<vantrel::sim::AlderSimulator> bench;
     bench.instrument->inputTypeCode = 0;
     Output o;
-    ASSERT_EQ(
-        SetFlowMonitorSettings(Model::Alder, bench.port,
-                               {"KFactor=2.5", "UnitsCode=4", "Rate20mA=999.8911"}, o.out, o.err),
-        0)
+    ASSERT_EQ(Set(Model::Alder, bench.port, {"KFactor=2.5", "UnitsCode=4", "Rate20mA=999.8911"},
+                  o.out, o.err),
+              0)
         << o.err.str();
     EXPECT_EQ(bench.sent,
               "v\ro=0.000000\rk=2.500000\rs=0000\ru=0004\rl=0.000000\rh=999.8911\rn=4.000000\rv\r");
@@ -84,10 +102,11 @@ TEST(SettingsCommands, UsageErrorsAndRefusalsSendNothing) {
     for (const auto& c : cases) {
         bench.sent.clear();
         Output check;
-        EXPECT_EQ(CheckAssignments(Model::Alder, c.args, check.err), c.code == 1) << c.args[0];
-        Output o;
-        EXPECT_EQ(SetFlowMonitorSettings(Model::Alder, bench.port, c.args, o.out, o.err), c.code)
+        EXPECT_EQ(CheckAssignments(BindingOf(Model::Alder), Only(Model::Alder), c.args, check.err),
+                  c.code == 1)
             << c.args[0];
+        Output o;
+        EXPECT_EQ(Set(Model::Alder, bench.port, c.args, o.out, o.err), c.code) << c.args[0];
         EXPECT_NE(o.err.str().find(c.err), std::string::npos) << o.err.str();
         EXPECT_EQ(bench.sent.find("k="), std::string::npos) << c.args[0];
     }
@@ -103,19 +122,63 @@ TEST(SettingsCommands, SettingsThatDidNotStickAreReported) {
             bench.instrument->kFactor = 9.0f;
     };
     Output o;
-    EXPECT_EQ(SetFlowMonitorSettings(Model::Birch, bench.port, {"KFactor=2.5", "PulseWidth=250"},
-                                     o.out, o.err),
-              1);
+    EXPECT_EQ(Set(Model::Birch, bench.port, {"KFactor=2.5", "PulseWidth=250"}, o.out, o.err), 1);
     EXPECT_EQ(o.err.str(), "KFactor did not stick: sent 2.5, the instrument reports 9\n");
 
-    // A value cut to ten characters on its way counts as kept, with a note.
+    // Decimals cut by the ten-character rule only round: kept, with a note.
     bench.onSend = nullptr;
     Output cut;
-    EXPECT_EQ(SetFlowMonitorSettings(Model::Birch, bench.port, {"PulseVolume=123456789"}, cut.out,
-                                     cut.err),
-              0);
+    EXPECT_EQ(Set(Model::Birch, bench.port, {"PulseVolume=1234.56789"}, cut.out, cut.err), 0);
     EXPECT_EQ(cut.err.str(),
-              "note: PulseVolume 123456789 goes out as 12345678 (ten-character limit)\n");
+              "note: PulseVolume 1234.56789 goes out as 1234.567 (ten-character limit)\n");
+}
+
+TEST(SettingsCommands, ValuesTheWireFormWouldChangeAreRefusedBeforeAnythingIsSent) {
+    DialogBench<vantrel::sim::BirchSimulator> bench;
+    struct Case {
+        const char* arg;
+        const char* err;
+    } cases[] = {
+        // Would go out as "x=12345678", ten times smaller.
+        {"PulseVolume=123456789",
+         "PulseVolume 123456789 is too large for the instrument's ten-character setting\n"},
+        {"KFactor=1e308",
+         "KFactor 1e+308 is too large for the instrument's ten-character setting\n"},
+        {"Offset=-12345678", "Offset -12345678 is too large"},
+    };
+    for (const auto& c : cases) {
+        Output check;
+        EXPECT_FALSE(
+            CheckAssignments(BindingOf(Model::Birch), Only(Model::Birch), {c.arg}, check.err));
+        Output o;
+        EXPECT_EQ(Set(Model::Birch, bench.port, {c.arg}, o.out, o.err), 2) << c.arg;
+        EXPECT_EQ(o.err.str().rfind(c.err, 0), 0u) << o.err.str();
+    }
+    EXPECT_EQ(bench.sent, "") << "a refused value sends nothing, not even the read";
+
+    // A setting the instrument reports as no number is not written back as 0.
+    bench.instrument->offset = std::numeric_limits<float>::quiet_NaN();
+    Output nan;
+    EXPECT_EQ(Set(Model::Birch, bench.port, {"KFactor=2.5"}, nan.out, nan.err), 1);
+    EXPECT_EQ(nan.err.str(), "Offset is not a number the instrument can take; nothing was sent\n");
+    EXPECT_EQ(bench.sent.find("o="), std::string::npos) << bench.sent;
+}
+
+TEST(SettingsCommands, GetAndSetSpeakTheSameQuantities) {
+    DialogBench<vantrel::sim::BirchSimulator> bench;
+    Output o;
+    ASSERT_EQ(Set(Model::Birch, bench.port, {"PulseVolume=2.5", "PulseUnitsCode=16", "UnitsCode=7"},
+                  o.out, o.err),
+              0)
+        << o.err.str();
+    Output get;
+    ASSERT_EQ(Get(Model::Birch, bench.port, false, get.out, get.err), 0);
+    const std::string text = get.out.str();
+    // What was set reads back as set; the dialog's own unit is shown apart.
+    EXPECT_NE(text.find("  PulseVolume = 2.5\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  PulseUnitsCode = 16\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("As the parameter dialog shows them:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  1 Pulse = 660.4301 Cubic Meters\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "dialogs/RecordFields.h"
+#include "devices/CAlderDevice.h"
+#include "devices/CBirchDevice.h"
 
 namespace {
 

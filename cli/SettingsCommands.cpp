@@ -1,0 +1,178 @@
+#include "cli/SettingsCommands.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+#include "devices/ReadRetry.h"
+#include "serial/CSerialPort.h"
+
+namespace {
+
+constexpr const char* kCommError = "Error Communicating to Module, Check Serial and Power Cables";
+
+DriverContext ContextFor(CSerialPort& port) {
+    DriverContext context;
+    context.port = &port;
+    return context;
+}
+
+// Values read from an instrument are single precision: printed as the
+// shortest text of the float, "8.309" rather than "8.309000015258789".
+std::string RecordValueText(const FieldValue& value) {
+    if (const double* d = std::get_if<double>(&value)) {
+        const float f = static_cast<float>(*d);
+        if (std::isfinite(*d) && static_cast<double>(f) == *d) {
+            std::array<char, 32> text{};
+            const auto end = std::to_chars(text.data(), text.data() + text.size(), f).ptr;
+            return std::string(text.data(), end);
+        }
+    }
+    return FieldValueText(value);
+}
+
+void PrintSettings(const SettingsRecord& record, std::ostream& out) {
+    out << "Record (the values set takes):\n";
+    const auto fields = record.Fields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].IsSetting())
+            out << "  " << fields[i].name << " = " << RecordValueText(record.Get(i)) << "\n";
+    out << "As the parameter dialog shows them:\n";
+    for (const auto& [label, text] : record.Shown()) out << "  " << label << " = " << text << "\n";
+}
+
+bool ReadTwice(SettingsRecord& record, CSerialPort& port, std::ostream& err,
+               std::string_view context = "") {
+    if (ReadWithRetry([&] { return record.ReadAll(ContextFor(port)); }) == 0) return true;
+    err << context << kCommError << "\n";
+    return false;
+}
+
+struct Assignment {
+    std::size_t field;
+    FieldValue value;
+};
+
+std::optional<std::vector<Assignment>> ParseAssignments(const SettingsRecord& record,
+                                                        const std::vector<std::string>& args,
+                                                        std::ostream& err) {
+    const auto fields = record.Fields();
+    std::vector<Assignment> parsed;
+    for (const std::string& arg : args) {
+        const std::size_t eq = arg.find('=');
+        if (eq == std::string::npos) {
+            err << "expected FIELD=VALUE, got '" << arg << "'\n";
+            return std::nullopt;
+        }
+        const std::string_view name = std::string_view(arg).substr(0, eq);
+        const std::string_view text = std::string_view(arg).substr(eq + 1);
+        const auto index = record.FieldIndex(name);
+        if (!index || !fields[*index].IsSetting()) {
+            err << "'" << name << "' is not a setting; settings:";
+            for (const auto& f : fields)
+                if (f.IsSetting()) err << " " << f.name;
+            err << "\n";
+            return std::nullopt;
+        }
+        const SettingsField& field = fields[*index];
+        const auto value = field.codec->parse(text);
+        if (!value) {
+            err << "'" << text << "' is not a valid value for " << name << "\n";
+            return std::nullopt;
+        }
+        if (const auto why = field.codec->refusal(field.settingKey, *value)) {
+            err << name << " " << *why << "\n";
+            return std::nullopt;
+        }
+        parsed.push_back({*index, *value});
+    }
+    return parsed;
+}
+
+// Why the record cannot go out as it stands: the dialog's checks, then each
+// setting's own wire form (an instrument's NaN is not written back as 0).
+std::optional<std::string> Refusal(const SettingsRecord& record) {
+    if (auto problem = record.Check()) return problem;
+    const auto fields = record.Fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!fields[i].IsSetting()) continue;
+        if (const auto why = fields[i].codec->refusal(fields[i].settingKey, record.Get(i)))
+            return std::string(fields[i].name) + " " + *why;
+    }
+    return std::nullopt;
+}
+
+// Each written setting that the read-back does not hold; a note for each
+// value the wire form rounded on the way.
+int ReportReadBack(const SettingsRecord& sent, const SettingsRecord& read, std::ostream& err) {
+    int missed = 0;
+    const auto fields = sent.Fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const SettingsField& field = fields[i];
+        if (!field.IsSetting()) continue;
+        const FieldValue value = sent.Get(i);
+        if (const auto rounding = field.codec->rounding(field.settingKey, value))
+            err << "note: " << field.name << " " << FieldValueText(value) << " " << *rounding
+                << "\n";
+        if (field.codec->sameAfterWrite(field.settingKey, value, read.Get(i))) continue;
+        ++missed;
+        err << field.name << " did not stick: sent " << FieldValueText(value)
+            << ", the instrument reports " << RecordValueText(read.Get(i)) << "\n";
+    }
+    return missed;
+}
+
+std::unique_ptr<SettingsRecord> RecordOf(const ModelBinding& model, const ModelVariant& variant,
+                                         std::ostream& err) {
+    if (!model.settings) {
+        err << "the " << InfoOf(model.model).name << " has no settings to read or write yet\n";
+        return nullptr;
+    }
+    return model.settings(variant);
+}
+
+}  // namespace
+
+int GetSettings(const ModelBinding& model, const ModelVariant& variant, CSerialPort& port,
+                bool json, std::ostream& out, std::ostream& err) {
+    auto record = RecordOf(model, variant, err);
+    if (!record) return 2;
+    if (!ReadTwice(*record, port, err)) return 1;
+    if (json)
+        out << record->Json() << "\n";
+    else
+        PrintSettings(*record, out);
+    return 0;
+}
+
+int SetSettings(const ModelBinding& model, const ModelVariant& variant, CSerialPort& port,
+                const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    auto record = RecordOf(model, variant, err);
+    if (!record) return 2;
+    const auto assignments = ParseAssignments(*record, args, err);
+    if (!assignments) return 2;
+    if (!ReadTwice(*record, port, err)) return 1;
+    for (const auto& a : *assignments) record->Set(a.field, a.value);
+    if (const auto problem = Refusal(*record)) {
+        err << *problem << "; nothing was sent\n";
+        return 1;
+    }
+    record->WriteParameters(ContextFor(port));
+    auto readBack = model.settings(variant);
+    if (!ReadTwice(*readBack, port, err, "written, but the read-back failed: ")) return 1;
+    if (ReportReadBack(*record, *readBack, err) > 0) return 1;
+    out << "Parameters loaded and read back:\n";
+    PrintSettings(*readBack, out);
+    return 0;
+}
+
+bool CheckAssignments(const ModelBinding& model, const ModelVariant& variant,
+                      const std::vector<std::string>& assignments, std::ostream& err) {
+    if (assignments.empty()) {
+        err << "give at least one FIELD=VALUE\n";
+        return false;
+    }
+    const auto record = RecordOf(model, variant, err);
+    return record && ParseAssignments(*record, assignments, err).has_value();
+}

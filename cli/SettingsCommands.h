@@ -1,0 +1,25 @@
+#pragma once
+// The command line's get and set for every model with settings: the record
+// as the model's field table names it (what set takes), the settings as the
+// model's parameter dialog shows them, and changes checked as the dialog
+// checks them, written with the model's driver and confirmed by reading back.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "models/ModelBinding.h"
+
+class CSerialPort;
+
+// Exit codes: 0 done; 1 no answer, a refused change or a setting that did
+// not stick; 2 usage (unknown field, bad value, a model without settings).
+// The caller holds the port's exchange guard.
+int GetSettings(const ModelBinding& model, const ModelVariant& variant, CSerialPort& port,
+                bool json, std::ostream& out, std::ostream& err);
+int SetSettings(const ModelBinding& model, const ModelVariant& variant, CSerialPort& port,
+                const std::vector<std::string>& assignments, std::ostream& out, std::ostream& err);
+
+// Checks FIELD=VALUE arguments before anything is opened or sent; false
+// (with the reason in `err`) on a usage error.
+bool CheckAssignments(const ModelBinding& model, const ModelVariant& variant,
+                      const std::vector<std::string>& assignments, std::ostream& err);

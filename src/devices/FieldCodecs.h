@@ -1,0 +1,30 @@
+#pragma once
+// The wire forms settings take and the decoders of reply values that the
+// record tables share.
+#include <string_view>
+
+#include "devices/RecordField.h"
+
+// "%0.6f" cut to ten characters with its key (FloatSetting); kept by the
+// instrument in single precision. A value whose integer part the cut would
+// change, or that is not a number, is refused.
+extern const FieldCodec kFixedPointSetting;
+// "%0.4d": decimal, not cut (IntSetting).
+extern const FieldCodec kDecimalSetting;
+// "%0.4x": lower-case hex, not cut (HexSetting).
+extern const FieldCodec kHexSetting;
+// The flow monitors' sensor input type: 's', 'p' or '4' (InputTypeCommand).
+extern const FieldCodec kInputTypeSetting;
+
+// Decoders of reply values.
+FieldValue TextValue(std::string_view text);
+FieldValue DeviceFloatValue(std::string_view text);
+FieldValue Hex4Value(std::string_view text);
+FieldValue Hex8Value(std::string_view text);
+// Eight hex digits kept in a floating-point field.
+FieldValue Hex8NumberValue(std::string_view text);
+FieldValue Hex4LowByteFirstValue(std::string_view text);
+
+// What a fixed-point setting becomes on its way: cut to ten characters with
+// its key, then kept in single precision.
+float StoredFixedPoint(std::string_view key, double value);
