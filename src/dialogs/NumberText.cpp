@@ -58,11 +58,10 @@ std::optional<double> ParseNumberText(std::string_view text) {
     const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
                                            std::chars_format::general);
     if (ptr != digits.data() + digits.size()) return std::nullopt;
-    if (ec == std::errc::result_out_of_range || !std::isfinite(value)) {
+    if (ec == std::errc::result_out_of_range) {
         // Too small to hold reads as 0, as it would for strtod; too large is
         // no number to send.
-        const double read = ReadNumberText(text);
-        if (read != 0.0) return std::nullopt;
+        if (ReadNumberText(text) != 0.0) return std::nullopt;
         return 0.0;
     }
     return text.front() == '-' ? -value : value;
