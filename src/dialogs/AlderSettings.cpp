@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dialogs/EntryChecks.h"
 #include "dialogs/FlowUnitsChoice.h"
 #include "dialogs/NumberText.h"
 
@@ -46,6 +47,17 @@ void StoreAlderEntries(const AlderEntries& entries, const UnitsTable& units, Ald
         record.Rate20mA = entries.rate20mA / factor;
     }
     if (entries.filterRow) record.FilterCoefficient = *entries.filterRow;
+}
+
+std::optional<std::string> CheckAlderSettingsFit(const AlderRecord& record) {
+    const FixedSettingEntry settings[] = {
+        {kOffsetName, "o", record.Offset},
+        {kKFactorName, "k", record.KFactor},
+        {kLowSettingName, "l", record.Rate4mA},
+        {kHighSettingName, "h", record.Rate20mA},
+        {kFilterName, "n", record.FilterCoefficient},
+    };
+    return CheckFixedSettings(settings);
 }
 
 std::optional<std::string_view> CheckAlderRecord(const AlderRecord& record,

@@ -15,6 +15,10 @@ inline constexpr std::string_view kAnalogRangeMessage =
 inline constexpr std::string_view kNoFilterMessage =
     "Invalid Filter Coefficient:\nPlease select a Filter Coefficient from 0 to 24";
 
+inline constexpr std::string_view kLowSettingName = "Low Setting";
+inline constexpr std::string_view kHighSettingName = "High Setting";
+inline constexpr std::string_view kFilterName = "Filter Coefficient";
+
 // The list row of a stored coefficient (cut to a whole number); none when
 // it is outside 0 to 24.
 std::optional<int> FilterRowOf(double filterCoefficient);
@@ -44,6 +48,9 @@ struct AlderEntries {
 std::optional<std::string_view> CheckAlderEntries(const AlderEntries& entries);
 // Copies checked entries into the record (rates back to gallons per minute).
 void StoreAlderEntries(const AlderEntries& entries, const UnitsTable& units, AlderRecord& record);
+// The message for the first float setting of the record that would go out
+// cut in its integer part (the rates as written: in gallons per minute).
+std::optional<std::string> CheckAlderSettingsFit(const AlderRecord& record);
 // The same checks on a whole record (the command line's set).
 std::optional<std::string_view> CheckAlderRecord(const AlderRecord& record,
                                                  const UnitsTable& units);

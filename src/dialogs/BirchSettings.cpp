@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "dialogs/EntryChecks.h"
 #include "dialogs/FlowUnitsChoice.h"
 #include "dialogs/NumberText.h"
 
@@ -106,6 +107,16 @@ void StoreBirchEntries(const BirchEntries& entries, BirchRecord& record) {
         }
     }
     if (entries.pulseWidthRow) record.PulseWidth = PulseWidthOfRow(*entries.pulseWidthRow);
+}
+
+std::optional<std::string> CheckBirchSettingsFit(const BirchRecord& record) {
+    const FixedSettingEntry settings[] = {
+        {kOffsetName, "o", record.Offset},
+        {kKFactorName, "k", record.KFactor},
+        {kPulseVolumeName, "x", record.PulseVolume},
+        {kPulseWidthName, "w", record.PulseWidth},
+    };
+    return CheckFixedSettings(settings);
 }
 
 std::optional<std::string_view> CheckBirchRecord(const BirchRecord& record,

@@ -15,6 +15,9 @@ inline constexpr double kPulseWidthStep = 50.0;
 inline constexpr std::string_view kNoPulseWidthMessage =
     "Invalid Pulse Width:\nPlease select a Pulse Width from 50 to 5000 ms";
 
+inline constexpr std::string_view kPulseVolumeName = "Pulse Volume";
+inline constexpr std::string_view kPulseWidthName = "Pulse Width";
+
 struct PulseUnit {
     std::string_view text;
     std::int32_t code;  // PulseUnitsCode
@@ -63,6 +66,9 @@ struct BirchEntries {
 };
 std::optional<std::string_view> CheckBirchEntries(const BirchEntries& entries);
 void StoreBirchEntries(const BirchEntries& entries, BirchRecord& record);
+// The message for the first float setting of the record that would go out
+// cut in its integer part (the pulse volume as written, in its unit).
+std::optional<std::string> CheckBirchSettingsFit(const BirchRecord& record);
 // The same checks on a whole record (the command line's set).
 std::optional<std::string_view> CheckBirchRecord(const BirchRecord& record,
                                                  const UnitsTable& units);

@@ -51,6 +51,8 @@ CConfigAlderDlg::CConfigAlderDlg(MainWindowLink& main, const QString& status0,
     connect(ControlAs<QComboBox>(kUnitsId), &QComboBox::activated, this,
             &CConfigAlderDlg::ShowUnitNames);
 
+    NameField(kLowId, DialogText(kLowSettingName));
+    NameField(kHighId, DialogText(kHighSettingName));
     GreyDuringExchanges(CSensorTypeGroup::kCalculateId);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kLowId, kHighId},
                  .negatable = {kKFactorId, kOffsetId},
@@ -70,8 +72,8 @@ void CConfigAlderDlg::ApplyDefaults() {
 
 void CConfigAlderDlg::ShowParameters() {
     const AlderShown shown = ShowAlderRecord(record_, rateUnits_);
-    SetText(kKFactorId, QString::fromStdString(shown.kFactor));
-    SetText(kOffsetId, QString::fromStdString(shown.offset));
+    SetNumberText(kKFactorId, record_.KFactor, shown.kFactor);
+    SetNumberText(kOffsetId, record_.Offset, shown.offset);
 
     if (record_.InputType == kInputSine) {
         SetCheck(CSensorTypeGroup::kSineId, true);
@@ -92,12 +94,26 @@ void CConfigAlderDlg::ShowParameters() {
             break;
         }
     }
+    MatchTypeButtonsToRecord();
 
     SelectRow(kUnitsId, shown.unitsRow ? static_cast<int>(*shown.unitsRow) : -1);
     ShowUnitNames();
-    SetText(kLowId, QString::fromStdString(shown.rate4mA));
-    SetText(kHighId, QString::fromStdString(shown.rate20mA));
+    SetNumberText(kLowId, record_.Rate4mA, shown.rate4mA);
+    SetNumberText(kHighId, record_.Rate20mA, shown.rate20mA);
     SelectRow(kFilterId, shown.filterRow.value_or(-1));
+}
+
+void CConfigAlderDlg::MatchTypeButtonsToRecord() {
+    // The checked button must name the type Send writes. A Fern sensor kept
+    // from the instrument checks Fern; a button left from earlier that names
+    // another type than the one kept lets go.
+    const int checked = sensorType_->CheckedButton();
+    if (record_.InputType == kInputFern) {
+        if (checked != CSensorTypeGroup::kFernId)
+            sensorType_->ShowFernSensor(record_.KFactor, record_.Offset);
+    } else if (checked && CSensorTypeGroup::InputTypeOf(checked) != record_.InputType) {
+        sensorType_->UncheckAll();
+    }
 }
 
 void CConfigAlderDlg::ShowUnitNames() {
@@ -120,7 +136,13 @@ AlderEntries CConfigAlderDlg::Entries() const {
 }
 
 std::optional<QString> CConfigAlderDlg::CheckEntries() {
-    if (const auto problem = CheckAlderEntries(Entries())) return DialogText(*problem);
+    const AlderEntries entries = Entries();
+    if (const auto problem = CheckAlderEntries(entries)) return DialogText(*problem);
+    // The rates go out in gallons per minute: check what the wire gets.
+    AlderRecord toWrite = record_;
+    StoreAlderEntries(entries, rateUnits_, toWrite);
+    if (const auto problem = CheckAlderSettingsFit(toWrite))
+        return QString::fromStdString(*problem);
     return std::nullopt;
 }
 

@@ -37,6 +37,7 @@ protected:
 private:
     AlderEntries Entries() const;
     void ShowUnitNames();
+    void MatchTypeButtonsToRecord();
 
     AlderRecord record_;
     UnitsTable rateUnits_;

@@ -42,6 +42,7 @@ CConfigBirchDlg::CConfigBirchDlg(MainWindowLink& main, const QString& status0,
     connect(ControlAs<QComboBox>(kUnitsId), &QComboBox::activated, this,
             &CConfigBirchDlg::UnitsChanged);
 
+    NameField(kPulseVolumeId, DialogText(kPulseVolumeName));
     GreyDuringExchanges(CSensorTypeGroup::kCalculateId);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId},
                  .negatable = {kKFactorId, kOffsetId},
@@ -61,14 +62,14 @@ void CConfigBirchDlg::ApplyDefaults() {
 
 void CConfigBirchDlg::ShowParameters() {
     const BirchShown shown = ShowBirchRecord(record_, rateUnits_);
-    SetText(kKFactorId, QString::fromStdString(shown.kFactor));
-    SetText(kOffsetId, QString::fromStdString(shown.offset));
+    SetNumberText(kKFactorId, record_.KFactor, shown.kFactor);
+    SetNumberText(kOffsetId, record_.Offset, shown.offset);
     sensorType_->UncheckAll();
     ShowSensorType();
     SelectRow(kPulseWidthId, shown.pulseWidthRow.value_or(-1));
     SelectRow(kUnitsId, shown.unitsRow ? static_cast<int>(*shown.unitsRow) : -1);
     SetText(kPulseUnitId, DialogText(shown.pulseUnit));
-    SetText(kPulseVolumeId, QString::fromStdString(shown.pulseVolume));
+    SetNumberText(kPulseVolumeId, record_.PulseVolume, shown.pulseVolume);
 }
 
 // Picks the type button and list row that fit the record's type, K and
@@ -79,12 +80,7 @@ void CConfigBirchDlg::ShowSensorType() {
         SelectRow(CSensorTypeGroup::kModelListId, static_cast<int>(row));
     };
     if (record_.InputType == kInputFern) {
-        SetCheck(CSensorTypeGroup::kFernId, true);
-        group.ApplyListSteps(CSensorTypeGroup::kFernId);
-        const std::size_t row =
-            FirstMatchingRow(FernRows(), record_.KFactor, record_.Offset).value_or(0);
-        selectRow(row);
-        group.SetRememberedFernRow(static_cast<int>(row));
+        group.ShowFernSensor(record_.KFactor, record_.Offset);
     } else if (record_.InputType == kInputPulse) {
         if (const auto row = FirstMatchingRow(TeeRows(), record_.KFactor, record_.Offset)) {
             SetCheck(CSensorTypeGroup::kHeathTeeId, true);
@@ -103,11 +99,14 @@ void CConfigBirchDlg::ShowSensorType() {
 void CConfigBirchDlg::UnitsChanged() {
     const std::optional<std::size_t> row = RowOfSelection(SelectedRow(kUnitsId), rateUnits_.size());
     if (row) record_.UnitsCode = static_cast<std::int32_t>(*row) + 1;
+    // A volume that is no number stays as typed for Send to refuse; converted,
+    // it would turn into 0.
+    const std::optional<double> volume = ParseNumberText(Text(kPulseVolumeId).toStdString());
     const PulseUnitsChange change = ChangePulseUnits(
-        row, record_.PulseUnitsCode, Text(kPulseUnitId).toStdString(), ReadNumber(kPulseVolumeId));
+        row, record_.PulseUnitsCode, Text(kPulseUnitId).toStdString(), volume.value_or(0.0));
     record_.PulseUnitsCode = change.pulseUnitsCode;
     SetText(kPulseUnitId, DialogText(change.pulseUnit));
-    SetText(kPulseVolumeId, QString::fromStdString(FormatFixed(change.pulseVolume, 6)));
+    if (volume) SetText(kPulseVolumeId, QString::fromStdString(FormatFixed(change.pulseVolume, 6)));
 }
 
 BirchEntries CConfigBirchDlg::Entries() const {
@@ -122,7 +121,13 @@ BirchEntries CConfigBirchDlg::Entries() const {
 }
 
 std::optional<QString> CConfigBirchDlg::CheckEntries() {
-    if (const auto problem = CheckBirchEntries(Entries())) return DialogText(*problem);
+    const BirchEntries entries = Entries();
+    if (const auto problem = CheckBirchEntries(entries)) return DialogText(*problem);
+    // What goes out on the wire must survive the cut of its command.
+    BirchRecord toWrite = record_;
+    StoreBirchEntries(entries, toWrite);
+    if (const auto problem = CheckBirchSettingsFit(toWrite))
+        return QString::fromStdString(*problem);
     return std::nullopt;
 }
 

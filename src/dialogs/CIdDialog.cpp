@@ -5,9 +5,22 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <algorithm>
+#include <cmath>
 
 #include "dialogs/FieldText.h"
 #include "dialogs/NumberText.h"
+
+namespace {
+constexpr const char* kStepProperty = "vantrelProgressStep";
+constexpr const char* kImageProperty = "vantrelImage";
+constexpr int kDefaultProgressStep = 10;
+constexpr int kLampSize = 16;
+}  // namespace
 
 CIdDialog::CIdDialog(QWidget* parent) : QDialog(parent) {}
 
@@ -32,6 +45,8 @@ QString CIdDialog::Text(int id) const {
     if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
     if (auto* list = qobject_cast<QComboBox*>(w)) return list->currentText();
+    if (auto* box = qobject_cast<QListWidget*>(w))
+        return box->currentItem() ? box->currentItem()->text() : QString();
     return QString();
 }
 
@@ -74,35 +89,111 @@ void CIdDialog::Show(int id, bool shown) {
 
 void CIdDialog::ClearRows(int id) {
     if (auto* list = ControlAs<QComboBox>(id)) list->clear();
+    if (auto* box = ControlAs<QListWidget>(id)) box->clear();
 }
 
 void CIdDialog::AddRow(int id, const QString& text) {
     if (auto* list = ControlAs<QComboBox>(id)) list->addItem(text);
+    if (auto* box = ControlAs<QListWidget>(id)) box->addItem(text);
 }
 
 int CIdDialog::RowCount(int id) const {
-    auto* list = ControlAs<QComboBox>(id);
-    return list ? list->count() : 0;
+    if (auto* list = ControlAs<QComboBox>(id)) return list->count();
+    if (auto* box = ControlAs<QListWidget>(id)) return box->count();
+    return 0;
 }
 
 QString CIdDialog::RowText(int id, int row) const {
-    auto* list = ControlAs<QComboBox>(id);
-    return list ? list->itemText(row) : QString();
+    if (auto* list = ControlAs<QComboBox>(id)) return list->itemText(row);
+    if (auto* box = ControlAs<QListWidget>(id))
+        return box->item(row) ? box->item(row)->text() : QString();
+    return QString();
 }
 
 void CIdDialog::SelectRow(int id, int row) {
-    auto* list = ControlAs<QComboBox>(id);
-    if (!list) return;
-    list->setCurrentIndex(row >= 0 && row < list->count() ? row : -1);
+    const bool inList = row >= 0 && row < RowCount(id);
+    if (auto* list = ControlAs<QComboBox>(id)) list->setCurrentIndex(inList ? row : -1);
+    if (auto* box = ControlAs<QListWidget>(id)) {
+        if (inList)
+            box->setCurrentRow(row);
+        else
+            box->setCurrentRow(-1, QItemSelectionModel::Clear);
+    }
 }
 
 int CIdDialog::SelectedRow(int id) const {
-    auto* list = ControlAs<QComboBox>(id);
-    return list ? list->currentIndex() : -1;
+    if (auto* list = ControlAs<QComboBox>(id)) return list->currentIndex();
+    if (auto* box = ControlAs<QListWidget>(id)) {
+        const QListWidgetItem* item = box->currentItem();
+        return item && item->isSelected() ? box->row(item) : -1;
+    }
+    return -1;
+}
+
+void CIdDialog::SetProgressRange(int id, int lower, int upper) {
+    if (auto* bar = ControlAs<QProgressBar>(id)) bar->setRange(lower, upper);
+}
+
+void CIdDialog::SetProgressPosition(int id, int position) {
+    auto* bar = ControlAs<QProgressBar>(id);
+    if (!bar) return;
+    bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+}
+
+void CIdDialog::SetProgressStep(int id, int step) {
+    if (auto* bar = ControlAs<QProgressBar>(id)) bar->setProperty(kStepProperty, step);
+}
+
+void CIdDialog::StepProgress(int id) {
+    auto* bar = ControlAs<QProgressBar>(id);
+    if (!bar) return;
+    const QVariant stepProperty = bar->property(kStepProperty);
+    const int step = stepProperty.isValid() ? stepProperty.toInt() : kDefaultProgressStep;
+    // A bar that has not started yet stands at its lower end.
+    const int from = bar->value() < bar->minimum() ? bar->minimum() : bar->value();
+    const long long next = static_cast<long long>(from) + step;
+    bar->setValue(next > bar->maximum() || next < bar->minimum() ? bar->minimum()
+                                                                 : static_cast<int>(next));
+}
+
+int CIdDialog::ProgressPosition(int id) const {
+    auto* bar = ControlAs<QProgressBar>(id);
+    return bar ? std::max(bar->value(), bar->minimum()) : 0;
+}
+
+void CIdDialog::SetImage(int id, const QString& fileName) {
+    auto* label = ControlAs<QLabel>(id);
+    if (!label) return;
+    label->setPixmap(QPixmap(fileName));
+    label->setProperty(kImageProperty, fileName);
+}
+
+void CIdDialog::SetImageColour(int id, const QColor& colour) {
+    auto* label = ControlAs<QLabel>(id);
+    if (!label) return;
+    QPixmap lamp(kLampSize, kLampSize);
+    lamp.fill(Qt::transparent);
+    QPainter painter(&lamp);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::darkGray);
+    painter.setBrush(colour);
+    painter.drawEllipse(1, 1, kLampSize - 2, kLampSize - 2);
+    painter.end();
+    label->setPixmap(lamp);
+    label->setProperty(kImageProperty, colour.name());
+}
+
+QString CIdDialog::ImageName(int id) const {
+    auto* label = ControlAs<QLabel>(id);
+    return label ? label->property(kImageProperty).toString() : QString();
 }
 
 double CIdDialog::ReadNumber(int id) const {
     return ReadNumberText(Text(id).toStdString());
+}
+
+void CIdDialog::SetNumberText(int id, double value, const std::string& text) {
+    SetText(id, std::isfinite(value) ? QString::fromStdString(text) : QString());
 }
 
 void CIdDialog::SetFieldLimit(int id, int characters) {

@@ -6,8 +6,17 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <string>
+#include <string_view>
 
 #include "dialogs/CKeyboardFilter.h"
+
+class QColor;
+
+// A text of the shared settings code (unit names, check messages) for a control.
+inline QString DialogText(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 class CIdDialog : public QDialog {
     Q_OBJECT
@@ -33,7 +42,7 @@ public:
     bool IsShown(int id) const;
     void Show(int id, bool shown);
 
-    // Drop-down lists.
+    // Drop-down lists and list boxes alike.
     void ClearRows(int id);
     void AddRow(int id, const QString& text);
     int RowCount(int id) const;
@@ -43,8 +52,27 @@ public:
     // -1 when nothing is selected.
     int SelectedRow(int id) const;
 
+    // Progress bars. Step moves the position on by the step (10 unless
+    // set) and starts again at the lower end once it passes the upper one.
+    void SetProgressRange(int id, int lower, int upper);
+    void SetProgressPosition(int id, int position);
+    void SetProgressStep(int id, int step);
+    void StepProgress(int id);
+    int ProgressPosition(int id) const;
+
+    // Lamps: a static image shown by a label, from an image file or resource
+    // (":/images/...") or as a round lamp of one colour. ImageName tells
+    // which was shown last (the file name, or the colour as "#rrggbb").
+    void SetImage(int id, const QString& fileName);
+    void SetImageColour(int id, const QColor& colour);
+    QString ImageName(int id) const;
+
     // The field's text as a number, the way the C library reads one.
     double ReadNumber(int id) const;
+    // A number the program shows in a field: one that is no number (a
+    // damaged reading) leaves the field empty, so Send asks for a number
+    // rather than writing 0.
+    void SetNumberText(int id, double value, const std::string& text);
     // Most characters the user may type into an edit field.
     void SetFieldLimit(int id, int characters);
 

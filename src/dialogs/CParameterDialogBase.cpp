@@ -1,6 +1,5 @@
 #include "dialogs/CParameterDialogBase.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
@@ -10,37 +9,21 @@
 #include "app/Services.h"
 #include "devices/ReplyHelpers.h"
 #include "dialogs/CTwoPaneStatusBar.h"
+#include "dialogs/EntryChecks.h"
+#include "dialogs/NumberText.h"
 #include "serial/CSerialPort.h"
 
 namespace {
 const QString kIdle = QStringLiteral("Idle");
-const QString kCommErrorText =
-    QStringLiteral("Error Communicating to Module, Check Serial and Power Cables");
-const QString kCommErrorCaption = QStringLiteral("Comm Error");
 const QString kLoadCompleteText = QStringLiteral(
     "Parameters have been loaded. Press OK to check that values are as expected, then press "
     "EXIT to return to the main screen.");
 const QString kLoadCompleteCaption = QStringLiteral("Load Complete");
 }  // namespace
 
-class CParameterDialogBase::Operation {
-public:
-    explicit Operation(CParameterDialogBase& dialog) : dialog_(dialog) {
-        ++dialog_.operationDepth_;
-    }
-    ~Operation() {
-        if (--dialog_.operationDepth_ == 0 && dialog_.closeRequested_) dialog_.CloseNowOrLater();
-    }
-    Operation(const Operation&) = delete;
-    Operation& operator=(const Operation&) = delete;
-
-private:
-    CParameterDialogBase& dialog_;
-};
-
 CParameterDialogBase::CParameterDialogBase(MainWindowLink& main, const QString& /*status0*/,
                                            const QString& status1, QWidget* parent)
-    : CIdDialog(parent), main_(main) {
+    : CExchangeDialog(main, parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -67,6 +50,7 @@ CParameterDialogBase::CParameterDialogBase(MainWindowLink& main, const QString& 
         auto* button = Add(b.id, new QPushButton(QString::fromLatin1(b.caption), this));
         button->setAutoDefault(false);
         buttons->addWidget(button);
+        GreyDuringExchanges(b.id);
         if (b.action)
             connect(button, &QPushButton::clicked, this, b.action);
         else
@@ -79,9 +63,13 @@ CParameterDialogBase::CParameterDialogBase(MainWindowLink& main, const QString& 
     outer->addWidget(statusBar_);
     statusBar_->SetPaneText(0, kIdle);
     statusBar_->SetPaneText(1, status1);
+
+    NameField(kKFactorId, DialogText(kKFactorName));
+    NameField(kOffsetId, DialogText(kOffsetName));
 }
 
 void CParameterDialogBase::FinishSetUp(KeyFieldSets keySets) {
+    decimalFields_ = keySets.decimal;
     InstallKeyboardFilter(std::move(keySets));
     ApplyDefaults();
 }
@@ -98,13 +86,20 @@ void CParameterDialogBase::SetStatus(const QString& text) {
     statusBar_->SetPaneText(0, text);
 }
 
-void CParameterDialogBase::SetButtonsEnabled(bool enabled) {
-    for (int id : {kSendId, kRefreshId, kDefaultsId, kExitId}) Enable(id, enabled);
-    for (int id : modalOpeners_) Enable(id, enabled);
+void CParameterDialogBase::NameField(int id, const QString& name) {
+    fieldNames_[id] = name;
 }
 
-void CParameterDialogBase::GreyDuringExchanges(int id) {
-    modalOpeners_.push_back(id);
+std::optional<QString> CParameterDialogBase::CheckDecimalFields() const {
+    for (int id : decimalFields_) {
+        // A field the dialog hides is not the user's to correct.
+        if (!IsShown(id) || ParseNumberText(Text(id).toStdString())) continue;
+        const auto name = fieldNames_.find(id);
+        const std::string fieldName =
+            name != fieldNames_.end() ? name->second.toStdString() : std::string("Entry");
+        return QString::fromStdString(NotANumberMessage(fieldName));
+    }
+    return std::nullopt;
 }
 
 bool CParameterDialogBase::PortAvailable(const DriverContext& context) const {
@@ -122,23 +117,25 @@ int CParameterDialogBase::Refresh() {
 
 int CParameterDialogBase::ReadBack() {
     SetStatus(QStringLiteral("Retrieving Parameters"));
-    SetButtonsEnabled(false);
+    SetGreyedControlsEnabled(false);
 
     int result = kReadNoReply;
     const DriverContext context = Main().MakeDriverContext();
     if (PortAvailable(context)) {
         CSerialPort::ExchangeGuard guard(*context.port);
-        for (int attempt = 0; attempt < 2 && result != kReadOk; ++attempt)
+        for (int attempt = 0; attempt < policy_.readAttempts && result != kReadOk; ++attempt)
             result = ReadRecord(context);
     }
     if (result != kReadOk) {
-        Messages().Show(this, kCommErrorText, kCommErrorCaption, MsgButtons::Ok, MsgIcon::None);
-        SetButtonsEnabled(true);
+        Messages().Show(this, policy_.readFailureText, policy_.readFailureCaption, MsgButtons::Ok,
+                        MsgIcon::None);
+        if (policy_.showRecordAfterFailedRead) ShowParameters();
+        SetGreyedControlsEnabled(true);
         SetStatus(kIdle);
         return 1;
     }
     ShowParameters();
-    SetButtonsEnabled(true);
+    SetGreyedControlsEnabled(true);
     SetStatus(kIdle);
     return 0;
 }
@@ -146,13 +143,16 @@ int CParameterDialogBase::ReadBack() {
 void CParameterDialogBase::Send() {
     if (InExchange()) return;
     SetStatus(QStringLiteral("Parameter Check"));
-    if (const std::optional<QString> problem = CheckEntries()) {
+    std::optional<QString> problem = CheckDecimalFields();
+    if (!problem) problem = CheckEntries();
+    if (problem) {
         // These boxes have no caption of their own.
         Messages().Show(this, *problem, QString(), MsgButtons::Ok, MsgIcon::None);
         return;
     }
+    if (!ConfirmSend()) return;
+    // Greys the buttons until the read-back has ended.
     Operation operation(*this);
-    SetButtonsEnabled(false);
     CopyControlsToRecord();
     SetStatus(QStringLiteral("Sending Parameters"));
 
@@ -161,6 +161,7 @@ void CParameterDialogBase::Send() {
     if (PortAvailable(context)) {
         CSerialPort::ExchangeGuard guard(*context.port);
         holdingPort_ = true;
+        BeforeWrite(context);
         WriteRecord(context);
         readBack = ReadBack();
         holdingPort_ = false;
@@ -168,37 +169,9 @@ void CParameterDialogBase::Send() {
         readBack = ReadBack();
     }
     // Nobody waits for the confirmation of a dialog that is closing.
-    if (readBack == 0 && !closeRequested_)
+    if (readBack == 0 && !CloseRequested())
         Messages().Show(this, kLoadCompleteText, kLoadCompleteCaption, MsgButtons::Ok,
                         MsgIcon::None);
-}
-
-void CParameterDialogBase::Exit() {
-    CloseNowOrLater();
-}
-
-void CParameterDialogBase::reject() {
-    CloseNowOrLater();
-}
-
-void CParameterDialogBase::CloseNowOrLater() {
-    if (InExchange()) {
-        closeRequested_ = true;
-        return;
-    }
-    closeRequested_ = false;
-    done(QDialog::Accepted);
-}
-
-void CParameterDialogBase::closeEvent(QCloseEvent* event) {
-    // The close box closes like Exit, but never under a running exchange.
-    if (InExchange()) {
-        event->ignore();
-        closeRequested_ = true;
-        return;
-    }
-    event->accept();
-    CloseNowOrLater();
 }
 
 void CParameterDialogBase::showEvent(QShowEvent* event) {

@@ -3,17 +3,28 @@
 // bar, and the Refresh / Send / Defaults / Exit workflow around the model's
 // own ShowParameters, ApplyDefaults, checks and driver calls.
 #include <QString>
+#include <map>
 #include <optional>
-#include <vector>
+#include <set>
 
 #include "devices/DriverContext.h"
-#include "dialogs/CIdDialog.h"
+#include "dialogs/CExchangeDialog.h"
 
 class CTwoPaneStatusBar;
-class MainWindowLink;
 class QVBoxLayout;
 
-class CParameterDialogBase : public CIdDialog {
+// How a dialog reads its record and what it says when the read fails.
+struct ParameterDialogPolicy {
+    int readAttempts = 2;
+    QString readFailureText =
+        QStringLiteral("Error Communicating to Module, Check Serial and Power Cables");
+    QString readFailureCaption = QStringLiteral("Comm Error");
+    // Shows whatever a failed read left in the record (some instruments
+    // answer in part); otherwise the controls keep what they showed.
+    bool showRecordAfterFailedRead = false;
+};
+
+class CParameterDialogBase : public CExchangeDialog {
     Q_OBJECT
 public:
     enum ButtonId { kExitId = 1, kRefreshId = 1032, kSendId = 1033, kDefaultsId = 1034 };
@@ -25,64 +36,59 @@ public:
                          QWidget* parent);
 
     // Reads the instrument into the record and shows it: 0 done, 1 failed
-    // (the "Comm Error" box has been shown, the controls are unchanged).
+    // (the failure box has been shown, the controls are unchanged unless the
+    // policy shows the record anyway).
     int Refresh();
     // Checks the entries, writes them and reads them back.
     void Send();
-    // Closes now, or once a running exchange has ended.
-    void Exit();
 
     QString StatusText(int pane) const;
     int StatusPaneWidth(int pane) const;
-    // True while Refresh or Send talks to the instrument.
-    bool InExchange() const { return operationDepth_ > 0; }
     // True once the first Refresh after opening has run.
     bool IsSetUp() const { return setUp_; }
-
-    void reject() override;
+    const ParameterDialogPolicy& Policy() const { return policy_; }
 
 protected:
     // The area above the buttons, for the dialog's own groups.
     QVBoxLayout* Body() const { return body_; }
     // Last step of a dialog's constructor: keyboard filter, then the
-    // factory values. Refresh follows when the dialog is first shown.
+    // factory values. Refresh follows when the dialog is first shown. Every
+    // decimal field must read as a number before Send writes anything.
     void FinishSetUp(KeyFieldSets keySets);
-    // A button that opens a modal dialog: greyed with the four buttons, since
-    // a click pumped in the middle of a read would hold the exchange up until
-    // that dialog closed.
-    void GreyDuringExchanges(int id);
+    void SetPolicy(ParameterDialogPolicy policy) { policy_ = std::move(policy); }
+    // The name a message about the field gives it ("K Factor").
+    void NameField(int id, const QString& name);
 
     virtual void ApplyDefaults() = 0;
     virtual void ShowParameters() = 0;
-    // The message of the first failed entry check; none to go on.
+    // The message of the first failed entry check; none to go on. Runs once
+    // every decimal field reads as a number.
     virtual std::optional<QString> CheckEntries() { return std::nullopt; }
+    // The last word before anything is written, after the checks: a question
+    // the user may answer Cancel. False stops the Send; the hook has said why.
+    virtual bool ConfirmSend() { return true; }
     virtual void CopyControlsToRecord() = 0;
     // One ReadAll of the model's driver into the record.
     virtual int ReadRecord(const DriverContext& context) = 0;
+    // Steps on the same exchange just before the write (clearing totals first).
+    virtual void BeforeWrite(const DriverContext& /*context*/) {}
     virtual void WriteRecord(const DriverContext& context) = 0;
 
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-    MainWindowLink& Main() const { return main_; }
 
 private:
-    // Marks an exchange; a close asked for meanwhile happens when the
-    // outermost one ends.
-    class Operation;
-    void SetButtonsEnabled(bool enabled);
     void SetStatus(const QString& text);
-    void CloseNowOrLater();
     bool PortAvailable(const DriverContext& context) const;
+    // The message for the first decimal field whose text is not a number.
+    std::optional<QString> CheckDecimalFields() const;
     // Refresh's steps, inside an operation already marked.
     int ReadBack();
 
-    MainWindowLink& main_;
+    ParameterDialogPolicy policy_;
     CTwoPaneStatusBar* statusBar_ = nullptr;
     QVBoxLayout* body_ = nullptr;
-    std::vector<int> modalOpeners_;
-    int operationDepth_ = 0;
-    bool closeRequested_ = false;
+    std::set<int> decimalFields_;
+    std::map<int, QString> fieldNames_;
     bool holdingPort_ = false;
     bool refreshScheduled_ = false;
     bool setUp_ = false;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedLayout>
+#include <algorithm>
 
 #include "dialogs/CCalculateDlg.h"
 #include "dialogs/CIdDialog.h"
@@ -124,6 +125,23 @@ void CSensorTypeGroup::RunListHandler() {
     dialog_.SetText(kKFactorId, QString::fromStdString(FormatFixed(*fields_.kFactor, 6)));
     dialog_.SetText(kOffsetId, QString::fromStdString(FormatFixed(*fields_.offset, 6)));
     if (fernRowChoice_ == FernRowChoice::Remembered) rememberedFernRow_ = row;
+}
+
+int CSensorTypeGroup::CheckedButton() const {
+    return std::max(buttons_->checkedId(), 0);
+}
+
+char CSensorTypeGroup::InputTypeOf(int buttonId) {
+    const TypeRow* type = TypeOf(buttonId);
+    return type ? type->inputType : 0;
+}
+
+void CSensorTypeGroup::ShowFernSensor(double kFactor, double offset) {
+    dialog_.SetCheck(kFernId, true);
+    ApplyListSteps(kFernId);
+    const std::size_t row = FirstMatchingRow(FernRows(), kFactor, offset).value_or(0);
+    dialog_.SelectRow(kModelListId, static_cast<int>(row));
+    rememberedFernRow_ = static_cast<int>(row);
 }
 
 void CSensorTypeGroup::UncheckAll() {

@@ -48,6 +48,14 @@ public:
     // without selecting a row.
     void ApplyListSteps(int buttonId);
     void UncheckAll();
+    // The checked type button; 0 when none is.
+    int CheckedButton() const;
+    // The input type a type button sets.
+    static char InputTypeOf(int buttonId);
+    // Checks Fern and shows the Fern rows with the first one that matches K
+    // and offset selected (the first row when none does); K, offset and
+    // their fields stay as they are.
+    void ShowFernSensor(double kFactor, double offset);
     int RememberedFernRow() const { return rememberedFernRow_; }
     void SetRememberedFernRow(int row) { rememberedFernRow_ = row; }
 

@@ -11,6 +11,9 @@ constexpr std::size_t kFieldTextLimit = 127;
 bool IsCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 }  // namespace
 
 double ReadNumberText(std::string_view text) {
@@ -40,6 +43,28 @@ double ReadNumberText(std::string_view text) {
         value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
     }
     return negative ? -value : value;
+}
+
+std::optional<double> ParseNumberText(std::string_view text) {
+    text = text.substr(0, kFieldTextLimit);
+    while (!text.empty() && IsCSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsCSpace(text.back())) text.remove_suffix(1);
+    std::string_view digits = text;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
+        digits.remove_prefix(1);
+    // A digit or point first keeps out a second sign, "nan" and "inf".
+    if (digits.empty() || !(IsDigit(digits.front()) || digits.front() == '.')) return std::nullopt;
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                           std::chars_format::general);
+    if (ptr != digits.data() + digits.size()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        // Too small to hold reads as 0, as it would for strtod; too large is
+        // no number to send.
+        if (ReadNumberText(text) != 0.0) return std::nullopt;
+        return 0.0;
+    }
+    return text.front() == '-' ? -value : value;
 }
 
 std::string FormatFixed(double value, int decimals) {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <limits>
 
 #include "DialogBench.h"
 #include "dialogs/CConfigAlderDlg.h"
@@ -96,7 +97,14 @@ TEST_F(AlderDialogTest, HighBelowLowIsRefusedAndNothingIsSent) {
         const char* low;
         const char* high;
         bool sent;
-    } cases[] = {{"100", "50", false}, {"100", "100", true}, {"-5", "-6", false}, {"", "0", true}};
+        QString message = kRangeMessage;
+    } cases[] = {
+        {"100", "50", false},
+        {"100", "100", true},
+        {"-5", "-6", false},
+        // An empty field is no number, not 0.
+        {"", "0", false, QStringLiteral("Invalid Low Setting:\nPlease enter a number")},
+    };
     OpenDialog();
     for (const auto& c : cases) {
         bench.messages.boxes.clear();
@@ -110,7 +118,7 @@ TEST_F(AlderDialogTest, HighBelowLowIsRefusedAndNothingIsSent) {
         } else {
             EXPECT_EQ(bench.sent, "") << c.low << "/" << c.high;
             ASSERT_EQ(bench.messages.boxes.size(), 1u);
-            EXPECT_EQ(bench.messages.boxes[0].text, kRangeMessage);
+            EXPECT_EQ(bench.messages.boxes[0].text, c.message);
             EXPECT_EQ(bench.messages.boxes[0].caption, "");
             EXPECT_EQ(dialog->StatusText(0), "Parameter Check");
             EXPECT_TRUE(ButtonsEnabled());
@@ -266,6 +274,126 @@ TEST_F(AlderDialogTest, FernSensorReportedByTheInstrumentIsWrittenBackUnchanged)
     Click(1033);
     EXPECT_NE(bench.sent.find("s=0002\r"), std::string::npos);
     EXPECT_EQ(bench.instrument->inputTypeCode, 2);
+}
+
+// Entries that would reach the instrument changed are refused by name.
+const char* const kNotNumbers[] = {"", "-", ".", "hello world", "12abc", "1e", "nan", "inf"};
+
+TEST_F(AlderDialogTest, FieldThatIsNoNumberIsRefusedByNameAndNothingIsSent) {
+    struct Field {
+        int id;
+        const char* name;
+    } fields[] = {
+        {1035, "K Factor"}, {1036, "Offset"}, {1092, "Low Setting"}, {1097, "High Setting"}};
+    OpenDialog();
+    for (const auto& f : fields) {
+        for (const char* text : kNotNumbers) {
+            const QString before = dialog->Text(f.id);
+            bench.messages.boxes.clear();
+            dialog->SetText(f.id, text);
+            Click(1033);
+            EXPECT_EQ(bench.sent, "") << f.name << " '" << text << "'";
+            EXPECT_EQ(bench.Texts(),
+                      std::vector<QString>{QStringLiteral("Invalid %1:\nPlease enter a number")
+                                               .arg(QLatin1String(f.name))})
+                << f.name << " '" << text << "'";
+            EXPECT_EQ(dialog->Text(f.id), text);  // left for the user to correct
+            EXPECT_EQ(dialog->StatusText(0), "Parameter Check");
+            EXPECT_TRUE(ButtonsEnabled());
+            dialog->SetText(f.id, before);
+        }
+    }
+    // Spaces around a number are no reason to refuse it.
+    dialog->SetText(1035, " 2.5 ");
+    Click(1033);
+    EXPECT_NE(bench.sent.find("k=2.500000\r"), std::string::npos);
+}
+
+TEST_F(AlderDialogTest, ValueCutInItsIntegerPartOnTheWireIsRefused) {
+    const QString tooLarge =
+        QStringLiteral("Invalid %1:\nThe number is too large for the instrument");
+    struct Case {
+        int id;
+        const char* text;
+        int unitsRow;
+        const char* refusedName;  // nullptr: sent as `wire`
+        const char* wire;
+    } cases[] = {
+        {1035, "123456789", 0, "K Factor", nullptr},
+        {1035, "12345678", 0, nullptr, "k=12345678\r"},
+        {1035, "1234567.891", 0, nullptr, "k=1234567.\r"},  // only rounded
+        {1036, "-12345678", 0, "Offset", nullptr},
+        {1036, "-1234567", 0, nullptr, "o=-1234567\r"},
+        // Six digits in ft3/sec are nine in gallons per minute on the wire.
+        {1097, "300000", 4, "High Setting", nullptr},
+        {1097, "200000", 4, nullptr, "h=89766244\r"},
+        {1092, "123456789", 0, "Low Setting", nullptr},
+    };
+    for (const auto& c : cases) {
+        OpenDialog();
+        dialog->SelectRow(1037, c.unitsRow);
+        dialog->SetText(1092, "0");
+        dialog->SetText(1097, "10");
+        dialog->SetText(c.id, c.text);
+        if (c.id == 1092) dialog->SetText(1097, "999999999");
+        Click(1033);
+        if (c.refusedName) {
+            EXPECT_EQ(bench.sent, "") << c.text;
+            EXPECT_EQ(bench.Texts(),
+                      std::vector<QString>{tooLarge.arg(QLatin1String(c.refusedName))})
+                << c.text;
+        } else {
+            EXPECT_NE(bench.sent.find(c.wire), std::string::npos) << c.text << ": " << bench.sent;
+            EXPECT_EQ(bench.Texts(), std::vector<QString>{kLoadComplete}) << c.text;
+        }
+    }
+}
+
+TEST_F(AlderDialogTest, SettingReadAsNoNumberShowsAnEmptyFieldAndSendIsRefused) {
+    bench.instrument->kFactor = std::numeric_limits<float>::quiet_NaN();
+    bench.instrument->rate20mA = std::numeric_limits<float>::infinity();
+    OpenDialog();
+    EXPECT_EQ(dialog->Text(1035), "");
+    EXPECT_EQ(dialog->Text(1097), "");
+    EXPECT_EQ(dialog->Text(1036), "0.000000");
+    Click(1033);
+    EXPECT_EQ(bench.sent, "");
+    EXPECT_EQ(bench.Texts(), std::vector<QString>{"Invalid K Factor:\nPlease enter a number"});
+}
+
+TEST_F(AlderDialogTest, CheckedTypeButtonAlwaysNamesTheTypeSendWrites) {
+    using Group = CSensorTypeGroup;
+    struct Case {
+        int earlier;   // the button the user checked before the read; 0 for none
+        int readCode;  // 0 pulse, 1 sine, 2 Fern
+        int checked;   // 0 for none
+        const char* written;
+    } cases[] = {
+        {0, 2, Group::kFernId, "s=0002\r"},
+        {Group::kGroveId, 2, Group::kFernId, "s=0002\r"},
+        {Group::kSineId, 2, Group::kFernId, "s=0002\r"},
+        {Group::kSineId, 0, 0, "s=0000\r"},
+        {Group::kHeathTeeId, 2, Group::kHeathTeeId, "s=0000\r"},  // the user's choice applies again
+        {Group::kGroveId, 0, Group::kGroveId, "s=0000\r"},
+    };
+    for (const auto& c : cases) {
+        bench.instrument->inputTypeCode = 0;
+        OpenDialog();
+        if (c.earlier) dialog->ControlAs<QAbstractButton>(c.earlier)->click();
+        bench.instrument->inputTypeCode = c.readCode;
+        Click(1032);
+        int checked = 0;
+        for (int id = Group::kGroveId; id <= Group::kHeathTeeId; ++id)
+            if (dialog->IsChecked(id)) checked = id;
+        EXPECT_EQ(checked, c.checked) << c.earlier << "/" << c.readCode;
+        if (c.checked == Group::kFernId) {
+            EXPECT_TRUE(dialog->IsShown(1090));
+            EXPECT_EQ(dialog->RowCount(1090), 10);
+        }
+        bench.sent.clear();
+        Click(1033);
+        EXPECT_NE(bench.sent.find(c.written), std::string::npos) << c.earlier << "/" << c.readCode;
+    }
 }
 
 }  // namespace

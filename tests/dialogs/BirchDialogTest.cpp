@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <limits>
 
 #include "DialogBench.h"
 #include "dialogs/CConfigBirchDlg.h"
@@ -200,6 +201,76 @@ TEST_F(BirchDialogTest, FernRowIsRememberedWhileTheDialogIsOpen) {
     EXPECT_EQ(dialog->SelectedRow(1090), 0);
     EXPECT_EQ(dialog->Text(1035), "0.413000");
     EXPECT_EQ(dialog->SensorType().RememberedFernRow(), 0);
+}
+
+TEST_F(BirchDialogTest, FieldThatIsNoNumberIsRefusedByNameAndNothingIsSent) {
+    struct Field {
+        int id;
+        const char* name;
+    } fields[] = {{1035, "K Factor"}, {1036, "Offset"}, {1039, "Pulse Volume"}};
+    OpenDialog();
+    for (const auto& f : fields) {
+        for (const char* text : {"", "-", ".", "hello world", "2.5x", "nan"}) {
+            const QString before = dialog->Text(f.id);
+            bench.messages.boxes.clear();
+            dialog->SetText(f.id, text);
+            Click(1033);
+            EXPECT_EQ(bench.sent, "") << f.name << " '" << text << "'";
+            EXPECT_EQ(bench.Texts(),
+                      std::vector<QString>{QStringLiteral("Invalid %1:\nPlease enter a number")
+                                               .arg(QLatin1String(f.name))})
+                << f.name << " '" << text << "'";
+            EXPECT_EQ(dialog->Text(f.id), text);
+            dialog->SetText(f.id, before);
+        }
+    }
+}
+
+TEST_F(BirchDialogTest, PulseVolumeCutInItsIntegerPartOnTheWireIsRefused) {
+    const QString tooLarge =
+        QStringLiteral("Invalid %1:\nThe number is too large for the instrument");
+    struct Case {
+        int id;
+        const char* text;
+        const char* refusedName;  // nullptr: sent as `wire`
+        const char* wire;
+    } cases[] = {
+        // Eight digits in liters are nine in gallons on the wire.
+        {1039, "30000000", "Pulse Volume", nullptr},
+        {1039, "20000000", nullptr, "x=75708240\r"},
+        {1035, "123456789", "K Factor", nullptr},
+    };
+    for (const auto& c : cases) {
+        bench.messages.boxes.clear();
+        OpenDialog();
+        Choose(1037, 3);  // l/min: the pulse volume in liters
+        dialog->SetText(c.id, c.text);
+        bench.messages.boxes.clear();
+        Click(1033);
+        if (c.refusedName) {
+            EXPECT_EQ(bench.sent, "") << c.text;
+            EXPECT_EQ(bench.Texts(),
+                      std::vector<QString>{tooLarge.arg(QLatin1String(c.refusedName))})
+                << c.text;
+        } else {
+            EXPECT_NE(bench.sent.find(c.wire), std::string::npos) << c.text << ": " << bench.sent;
+        }
+    }
+}
+
+TEST_F(BirchDialogTest, SettingReadAsNoNumberShowsAnEmptyFieldAndSendIsRefused) {
+    bench.instrument->offset = -std::numeric_limits<float>::infinity();
+    bench.instrument->pulseVolume = std::numeric_limits<float>::quiet_NaN();
+    OpenDialog();
+    EXPECT_EQ(dialog->Text(1036), "");
+    EXPECT_EQ(dialog->Text(1039), "");
+    // Changing the units converts no volume out of nothing.
+    Choose(1037, 3);
+    EXPECT_EQ(dialog->Text(1039), "");
+    EXPECT_EQ(dialog->Text(1091), "Liters");
+    Click(1033);
+    EXPECT_EQ(bench.sent, "");
+    EXPECT_EQ(bench.Texts(), std::vector<QString>{"Invalid Offset:\nPlease enter a number"});
 }
 
 }  // namespace

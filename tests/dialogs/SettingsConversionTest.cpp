@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "devices/FlowMonitorCommon.h"
 #include "dialogs/AlderSettings.h"
@@ -27,6 +28,39 @@ TEST(ReadNumberText, ReadsLikeTheCLibrary) {
     // Only the first 127 characters count.
     EXPECT_EQ(ReadNumberText(std::string(127, ' ') + "5"), 0.0);
     EXPECT_EQ(ReadNumberText(std::string(126, ' ') + "58"), 5.0);
+}
+
+TEST(ParseNumberText, TakesOnlyAWholeFiniteNumber) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"2.5", 2.5},
+        {" -0.125 ", -0.125},
+        {"+3", 3},
+        {".5", 0.5},
+        {"1.", 1},
+        {"1e3", 1000},
+        {"1e-999", 0},
+        {"-0", 0},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"-.", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1e", std::nullopt},
+        {"--5", std::nullopt},
+        {"+-5", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"nan", std::nullopt},
+        {"-inf", std::nullopt},
+        {"infinity", std::nullopt},
+        {"1e999", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1 2", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseNumberText(c.text), c.value) << c.text;
 }
 
 TEST(FormatFixed, MatchesPrintf) {

@@ -1,0 +1,28 @@
+#pragma once
+// Refusals of a dialog entry that would reach the instrument changed: a text
+// that is no number (it would go out as 0), and a number whose setting
+// command would be cut in its integer part (it would go out ten or more
+// times smaller). Messages name the field, in the dialogs' style.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Names of the fields every flow dialog has, as messages give them.
+inline constexpr std::string_view kKFactorName = "K Factor";
+inline constexpr std::string_view kOffsetName = "Offset";
+
+// "Invalid K Factor:\nPlease enter a number"
+std::string NotANumberMessage(std::string_view fieldName);
+// "Invalid K Factor:\nThe number is too large for the instrument"
+std::string TooLargeMessage(std::string_view fieldName);
+
+// One float setting as it goes out on the wire.
+struct FixedSettingEntry {
+    std::string_view fieldName;
+    std::string_view key;
+    double value;
+};
+// The message for the first setting whose command the ten-character cut
+// would change by more than rounding; none when every one fits.
+std::optional<std::string> CheckFixedSettings(std::span<const FixedSettingEntry> settings);
