@@ -5,9 +5,9 @@
 #include "app/CSettingsKey.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
-#include "platform/SimulatedLine.h"
 #include "platform/SystemErrorText.h"
 #include "sim/InstrumentFactory.h"
+#include "sim/SimulatedLine.h"
 
 namespace {
 
