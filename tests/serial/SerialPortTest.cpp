@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "sim/SimulatedLine.h"
 #include "serial/CSerialPort.h"
 #include "serial/PumpMessages.h"
-#include "sim/SimulatedLine.h"
 
 using namespace std::chrono_literals;
 using vantrel::Duration;
@@ -48,16 +48,15 @@ TEST_F(PortFixture, SilentLineEndsAfterQuietTime) {
         int q;
         Duration expected;
     } cases[] = {
-        {"Read q=0", false, 0, 500ms},      {"Read q=2", false, 2, 1500ms},
-        {"Read q=3", false, 3, 2000ms},     {"Read q=6", false, 6, 3500ms},
+        {"Read q=0", false, 0, 500ms}, {"Read q=2", false, 2, 1500ms},
+        {"Read q=3", false, 3, 2000ms}, {"Read q=6", false, 6, 3500ms},
         {"ReadUntil q=2", true, 2, 1000ms}, {"ReadUntil q=6", true, 6, 3000ms},
     };
     for (const auto& c : cases) {
         char buf[65];
         std::size_t len = 64;
         const Duration t0 = clock.now();
-        const int rc =
-            c.until ? port.ReadUntil(buf, len, "\r\n>", 5, c.q) : port.Read(buf, len, c.q);
+        const int rc = c.until ? port.ReadUntil(buf, len, "\r\n>", 5, c.q) : port.Read(buf, len, c.q);
         EXPECT_EQ(rc, 0) << c.what;
         EXPECT_EQ(len, 0u) << c.what;
         EXPECT_STREQ(buf, "") << c.what;
