@@ -1,6 +1,6 @@
 // Wall time of one Birch full read through a real tty (PosixSerialLine)
-// against the Birch simulator served on a pseudo-terminal at 1200 bit/s,
-// compared with the physical minimum: every byte of the command and the
+// against the Birch simulator served on a pseudo-terminal at the Birch's line
+// speed, compared with the physical minimum: every byte of the command and the
 // reply at 10 bits per character, plus the 1.5 s of quiet that ends the read.
 //
 //   bench_birch_poll [runs]
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "devices/CBirchDevice.h"
+#include "devices/ModelTable.h"
 #include "devices/ReplyHelpers.h"
 #include "platform/PosixSerialLine.h"
 #include "serial/CSerialPort.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kBitRate = 1200;
+const int kBitRate = InfoOf(Model::Birch).baud;
 constexpr double kBitsPerCharacter = 10.0;
 constexpr double kQuietSeconds = 1.5;
 

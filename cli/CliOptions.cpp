@@ -5,8 +5,8 @@
 #include "app/CSettingsKey.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
-#include "platform/SimulatedLine.h"
 #include "platform/SystemErrorText.h"
+#include "sim/SimulatedLine.h"
 
 namespace {
 
@@ -89,8 +89,7 @@ bool OpenTarget(const CliTarget& target, CSerialPort& port) {
     const ModelInfo& info = InfoOf(*target.model);
     int number = target.port;
     if (target.demo) {
-        const auto make = target.variant->makeSimulator;
-        auto instrument = make ? make() : nullptr;
+        auto instrument = MakeSimulator(BindingOf(*target.model), *target.variant);
         if (!instrument) {
             std::fprintf(stderr, "vantrel-cli: no simulator for the %s yet\n",
                          std::string(info.name).c_str());

@@ -8,7 +8,7 @@
 #include "fuzz/FuzzReplyRig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzrig::ReplyRig rig(std::string(reinterpret_cast<const char*>(data), size));
+    fuzzrig::ReplyRig rig(Model::Birch, std::string(reinterpret_cast<const char*>(data), size));
     CBirchDevice birch(rig.Context());
     BirchRecord record;
     if (birch.ReadAll(record) == 0)

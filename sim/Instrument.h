@@ -2,10 +2,12 @@
 // What every simulated instrument is: bytes in, timed bytes out. Simulators
 // keep their settings and totals and answer as the instrument would.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/Clock.h"
+#include "sim/Framer.h"
 
 namespace vantrel::sim {
 
@@ -18,48 +20,62 @@ public:
     virtual void send(std::string_view bytes, Duration delay = Duration{0}) = 0;
 };
 
-class Instrument {
-public:
-    virtual ~Instrument() = default;
-    // Bytes from the host, arrived at `now`.
-    virtual void receive(std::string_view bytes, Duration now, ReplySink& out) = 0;
-    // The host (re)configured the line; an instrument at another speed would
-    // only see noise.
-    virtual void lineConfigured(int /*baud*/) {}
-    virtual void dtrChanged(bool /*asserted*/, Duration /*now*/) {}
-};
-
-// Faults a test or a user can switch on to see how the program copes.
+// Faults a test or a user can switch on to see how the program copes. What
+// a refusal, a garbled or a truncated reply looks like is the framing's
+// business (Framer).
 struct FaultKnobs {
-    bool silent = false;         // never answers
-    bool refuse = false;         // answers "invalid"
-    std::string dropKey;         // leaves out the line of this key (e.g. "u=")
-    bool garble = false;         // corrupts some bytes of every reply
+    bool silent = false;    // never answers
+    bool refuse = false;    // refuses every request ("invalid", an exception frame)
+    std::string dropKey;    // leaves out the line of this key (e.g. "u=")
+    bool garble = false;    // corrupts every reply
+    bool truncate = false;  // cuts every reply short
     Duration responseDelay = std::chrono::milliseconds(20);
-    int expectedBaud = 0;        // 0: any speed; else other speeds give silence
+    int expectedBaud = 0;  // 0: any speed; else other speeds give silence
 };
 
-// An instrument that speaks CR-terminated command lines. Subclasses answer
-// one whole command; the base collects characters (paced writes arrive one
-// at a time) and applies the fault knobs to the answer.
-class LineInstrument : public Instrument {
+// An instrument finds whole requests with its framer, answers each, and
+// applies the fault knobs to the answer. A far end that wants the raw bytes
+// (a test's mute line, a fuzzer's fixed reply) overrides receive instead.
+class Instrument {
 public:
     FaultKnobs faults;
 
-    void receive(std::string_view bytes, Duration now, ReplySink& out) override;
-    void lineConfigured(int baud) override { lineBaud_ = baud; }
+    virtual ~Instrument() = default;
+    // Bytes from the host, arrived at `now`.
+    virtual void receive(std::string_view bytes, Duration now, ReplySink& out);
+    // The host (re)configured the line; an instrument at another speed would
+    // only see noise.
+    void lineConfigured(int baud) { lineBaud_ = baud; }
+    virtual void dtrChanged(bool /*asserted*/, Duration /*now*/) {}
+
+    const Framer& framer() const { return *framer_; }
 
 protected:
-    // The reply to one command (without its CR); empty for no reply.
-    virtual std::string handleCommand(const std::string& command, Duration now) = 0;
+    explicit Instrument(std::unique_ptr<Framer> framer = std::make_unique<LineFramer>());
+    // The answer to one whole request; empty for no answer.
+    virtual std::string handleFrame(const std::string& /*frame*/, Duration /*now*/) { return {}; }
 
 private:
-    std::string pending_;
+    bool HearsLineSpeed() const;
+
+    std::unique_ptr<Framer> framer_;
     int lineBaud_ = 0;
     std::uint32_t garbleState_ = 0x2545F491u;
 };
 
-// Removes the line "\r\n<key>..." (up to, not including, the next CR LF).
-std::string DropKeyLine(std::string reply, std::string_view key);
+// An instrument that speaks CR-terminated command lines. Subclasses answer
+// one whole command (without its CR).
+class LineInstrument : public Instrument {
+protected:
+    explicit LineInstrument(std::unique_ptr<LineFramer> framer = std::make_unique<LineFramer>())
+        : Instrument(std::move(framer)) {}
+    // The reply to one command; empty for no reply.
+    virtual std::string handleCommand(const std::string& command, Duration now) = 0;
+
+private:
+    std::string handleFrame(const std::string& frame, Duration now) final {
+        return handleCommand(frame, now);
+    }
+};
 
 }  // namespace vantrel::sim

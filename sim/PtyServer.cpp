@@ -29,7 +29,7 @@ void CloseFd(int& fd) {
 }  // namespace
 
 PtyServer::PtyServer(std::shared_ptr<Instrument> instrument, int bitRate)
-    : instrument_(std::move(instrument)), bitRate_(bitRate) {}
+    : instrument_(std::move(instrument)), bitRate_(bitRate), outgoing_(kMaxQueued) {}
 
 PtyServer::~PtyServer() {
     stop();
@@ -86,13 +86,7 @@ void PtyServer::stop() {
 }
 
 void PtyServer::send(std::string_view bytes, Duration delay) {
-    Duration due = commandArrival_ + delay;
-    if (!outgoing_.empty()) due = std::max(due, outgoing_.back().due);
-    for (char c : bytes) {
-        if (outgoing_.size() >= kMaxQueued) break;
-        due += CharTime();
-        outgoing_.push_back({due, c});
-    }
+    outgoing_.push(bytes, commandArrival_ + delay, CharTime());
 }
 
 void PtyServer::ReadCommands() {
@@ -107,16 +101,11 @@ void PtyServer::ReadCommands() {
 }
 
 void PtyServer::ReleaseDueBytes() {
-    const Duration now = SystemClock::instance().now();
-    std::string due;
-    for (const auto& b : outgoing_) {
-        if (b.due > now) break;
-        due += b.byte;
-    }
+    const std::string due = outgoing_.due(SystemClock::instance().now());
     if (due.empty()) return;
     const ssize_t n = ::write(master_, due.data(), due.size());
     // What the slave's buffer cannot take now goes out on a later turn.
-    if (n > 0) outgoing_.erase(outgoing_.begin(), outgoing_.begin() + n);
+    if (n > 0) outgoing_.pop(static_cast<std::size_t>(n));
 }
 
 // A client's exclusive flag (TIOCEXCL) belongs to the tty, not to its
@@ -150,7 +139,7 @@ void PtyServer::Serve() {
         // Sleep until a command arrives, the next reply byte is due, the next
         // check of the exclusive flag or stop().
         Duration wake = nextExclusiveCheck_;
-        if (!outgoing_.empty()) wake = std::min(wake, outgoing_.front().due);
+        if (!outgoing_.empty()) wake = std::min(wake, outgoing_.nextDue());
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
             wake - now + std::chrono::microseconds(999));
         const int timeoutMs = static_cast<int>(std::clamp<long>(ms.count(), 0, 1000));
@@ -164,7 +153,7 @@ void PtyServer::Serve() {
         }
         ReleaseDueBytes();
         // The slave's input buffer is full: try again shortly, not at once.
-        if (!outgoing_.empty() && outgoing_.front().due <= SystemClock::instance().now())
+        if (!outgoing_.empty() && outgoing_.nextDue() <= SystemClock::instance().now())
             ::poll(nullptr, 0, 5);
     }
 }

@@ -4,13 +4,13 @@
 // to it as to a device on a serial port. The instrument runs on the server's
 // own thread: it is the far end of the line, not part of the program.
 #include <atomic>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "sim/Instrument.h"
+#include "sim/TimedReplyQueue.h"
 
 namespace vantrel::sim {
 
@@ -39,11 +39,6 @@ private:
     void ClearStaleExclusiveFlag();
     Duration CharTime() const;
 
-    struct TimedByte {
-        Duration due;
-        char byte;
-    };
-
     std::shared_ptr<Instrument> instrument_;
     int bitRate_;
     int master_ = -1;
@@ -53,7 +48,7 @@ private:
     std::thread thread_;
     std::atomic<bool> stopping_{false};
     // Touched only by the serving thread.
-    std::deque<TimedByte> outgoing_;
+    TimedReplyQueue outgoing_;
     Duration commandArrival_{0};
     Duration nextExclusiveCheck_{0};
 };

@@ -47,11 +47,13 @@ void PrintUsage(std::FILE* to) {
                  "usage: vantrel-sim [--model NAME] [--variant NAME] [--baud N] [--link PATH]\n"
                  "                   [--expect CMD --reply TEXT]... [--script FILE]...\n"
                  "                   [--silent] [--refuse] [--drop-key KEY] [--garble] "
-                 "[--delay MS]\n"
+                 "[--truncate]\n"
+                 "                   [--delay MS]\n"
                  "Serves one simulated instrument on a new pseudo-terminal and prints its\n"
                  "path as the first line. Stops on SIGINT or SIGTERM.\n"
                  "  --model NAME    %s (default %s)\n"
-                 "  --variant NAME  the model's variant, for models that have them\n"
+                 "  --variant NAME  the model's variant by its letter on the model's page\n"
+                 "                  (Dune: V N L B M D; Eskar: S P F)\n"
                  "  --baud N        emulate the transmission time at N bit/s (default: the\n"
                  "                  model's line speed)\n"
                  "  --link PATH     keep a symlink PATH to the device while serving\n"
@@ -59,6 +61,7 @@ void PrintUsage(std::FILE* to) {
                  "  --script FILE   lines CMD<TAB>REPLY with the same escapes ('#' comments)\n"
                  "  --silent        never answer       --refuse   answer \"invalid\"\n"
                  "  --drop-key KEY  leave out a key    --garble   corrupt some reply bytes\n"
+                 "  --truncate      cut every reply short\n"
                  "  --delay MS      answer MS milliseconds after the command\n",
                  ModelList().c_str(), kScripted);
 }
@@ -99,6 +102,8 @@ std::optional<int> Parse(int argc, char** argv, SimOptions& o) {
             o.faults.refuse = true;
         } else if (arg == "--garble") {
             o.faults.garble = true;
+        } else if (arg == "--truncate") {
+            o.faults.truncate = true;
         } else if (arg == "--model" || arg == "--variant" || arg == "--link" ||
                    arg == "--drop-key" || arg == "--script" || arg == "--expect" ||
                    arg == "--reply" || arg == "--baud" || arg == "--delay") {
@@ -141,7 +146,7 @@ std::optional<int> Parse(int argc, char** argv, SimOptions& o) {
     return std::nullopt;
 }
 
-std::shared_ptr<LineInstrument> MakeScripted(const SimOptions& o, std::string& error) {
+std::shared_ptr<Instrument> MakeScripted(const SimOptions& o, std::string& error) {
     auto scripted = std::make_shared<ScriptedInstrument>();
     for (const auto& [command, reply] : o.expectations) scripted->expect(command, reply);
     for (const auto& file : o.scripts) {
@@ -194,7 +199,7 @@ int main(int argc, char** argv) {
     SimOptions options;
     if (const auto code = Parse(argc, argv, options)) return *code;
 
-    std::shared_ptr<LineInstrument> instrument;
+    std::shared_ptr<Instrument> instrument;
     if (options.model == kScripted) {
         std::string error;
         instrument = MakeScripted(options, error);

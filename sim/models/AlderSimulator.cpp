@@ -6,7 +6,7 @@
 
 namespace vantrel::sim {
 
-AlderSimulator::AlderSimulator() : FlowMonitorSimulator("1.07") {
+AlderSimulator::AlderSimulator() : FlowMonitorSimulator(kModel, "1.07") {
     inputTypeCode = 1;
 }
 

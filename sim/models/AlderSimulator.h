@@ -6,6 +6,7 @@ namespace vantrel::sim {
 
 class AlderSimulator final : public FlowMonitorSimulator {
 public:
+    static constexpr Model kModel = Model::Alder;
     AlderSimulator();
 
     float rate20mA = 100.0f;  // gpm at 20 mA

@@ -4,7 +4,7 @@
 
 namespace vantrel::sim {
 
-BirchSimulator::BirchSimulator() : FlowMonitorSimulator("2.05") {
+BirchSimulator::BirchSimulator() : FlowMonitorSimulator(kModel, "2.05") {
     inputTypeCode = 0;
 }
 

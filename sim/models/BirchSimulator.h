@@ -6,6 +6,7 @@ namespace vantrel::sim {
 
 class BirchSimulator final : public FlowMonitorSimulator {
 public:
+    static constexpr Model kModel = Model::Birch;
     BirchSimulator();
 
     float pulseVolume = 1.0f;

@@ -12,12 +12,11 @@ namespace vantrel::sim {
 
 namespace {
 constexpr std::string_view kRefused = "\r\ninvalid\r\n";
-constexpr int kLineSpeed = 1200;
 }  // namespace
 
-FlowMonitorSimulator::FlowMonitorSimulator(std::string firmwareVersion)
+FlowMonitorSimulator::FlowMonitorSimulator(Model model, std::string firmwareVersion)
     : version(std::move(firmwareVersion)) {
-    faults.expectedBaud = kLineSpeed;
+    faults.expectedBaud = InfoOf(model).baud;
 }
 
 double FlowMonitorSimulator::RateAt(Duration now) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "devices/ModelTable.h"
 #include "sim/Instrument.h"
 
 namespace vantrel::sim {
@@ -30,7 +31,8 @@ public:
     double RateAt(Duration now) const;
 
 protected:
-    explicit FlowMonitorSimulator(std::string firmwareVersion);
+    // Listens only at the model's line speed.
+    FlowMonitorSimulator(Model model, std::string firmwareVersion);
 
     std::string handleCommand(const std::string& command, Duration now) override;
     // The model's read reply (every line after CR LF, the last one ended).

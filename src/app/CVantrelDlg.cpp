@@ -10,8 +10,8 @@
 #include "app/CSettingsKey.h"
 #include "app/pages/CPageView.h"
 #include "app/pages/PageResources.h"
-#include "platform/SimulatedLine.h"
 #include "platform/SystemLineOpener.h"
+#include "sim/SimulatedLine.h"
 
 namespace {
 // The window's design size in dialog units (a quarter of the average

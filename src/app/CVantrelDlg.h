@@ -107,6 +107,7 @@ private:
     // MainConnection.cpp
     int ConfiguredPort() const;
     void SelectDemoInstrument();
+    void OnDemoVariantChanged(const QString& id);
     void LeaveDemoMode();
     void UpdateTitle();
     // CVantrelDlg.cpp: the exchange guard. True (and a short note in pane 0)

@@ -8,19 +8,34 @@
 #include "app/CVantrelDlg.h"
 #include "app/Services.h"
 #include "app/pages/CPageView.h"
-#include "platform/SimulatedLine.h"
+#include "app/pages/PageDescriptions.h"
 #include "platform/SystemErrorText.h"
 #include "serial/CCommDialog.h"
 #include "sim/InstrumentFactory.h"
+#include "sim/SimulatedLine.h"
 
 namespace {
 const char* const kSettingsKey = "Software\\Vantrel\\";
+const QString kVariantList = QStringLiteral("ProtocolSelect");
 
 CSettingsKey OpenSettings() {
     CSettingsKey key;
     key.SetRootKey(CSettingsKey::CurrentUser);
     key.SetKey(kSettingsKey, true);
     return key;
+}
+
+// The variant a model's page starts with: the letter of its list's first
+// option ("" for a page without a list).
+std::string FirstVariant(Model model) {
+    const Pages::PageSpec* page = Pages::FindPage(InfoOf(model).page);
+    if (!page) return {};
+    for (const auto& part : page->parts)
+        for (const auto& element : part)
+            if (element.id && kVariantList.compare(QLatin1String(element.id)) == 0 &&
+                element.content && element.content[0] != '\0')
+                return std::string(1, element.content[0]);
+    return {};
 }
 }  // namespace
 
@@ -100,10 +115,38 @@ void CVantrelDlg::OnSetCommPort() {
 
 void CVantrelDlg::SelectDemoInstrument() {
     if (!demoOpener_) return;
-    // Models without a simulator get a silent line.
+    // The simulator follows the variant chosen on the page.
+    connect(page_, &CPageView::ElementChanged, this, &CVantrelDlg::OnDemoVariantChanged,
+            Qt::UniqueConnection);
+    // Models without a simulator get a silent line. The page about to be
+    // loaded starts at its first variant.
     const auto model = CurrentModel();
-    demoOpener_->setInstrument(
-        model ? vantrel::sim::MakeInstrument(std::string(InfoOf(*model).cliName)) : nullptr);
+    const std::string variant =
+        model && vantrel::sim::HasSimulatedVariants(*model) ? FirstVariant(*model) : "";
+    demoOpener_->setInstrument(model ? vantrel::sim::MakeInstrument(*model, variant) : nullptr);
+}
+
+void CVantrelDlg::OnDemoVariantChanged(const QString& id) {
+    const auto model = CurrentModel();
+    if (!demoOpener_ || !model || id.compare(kVariantList, Qt::CaseInsensitive) != 0 ||
+        !vantrel::sim::HasSimulatedVariants(*model))
+        return;
+    // A variant without a simulator gets a silent line.
+    std::shared_ptr<vantrel::sim::Instrument> instrument;
+    for (const auto& entry : vantrel::sim::Simulators()) {
+        if (entry.model == *model && !entry.variant.empty() && IsDeviceProtocol(entry.variant[0])) {
+            instrument = entry.make();
+            break;
+        }
+    }
+    // Another instrument is another line: the port re-opens onto it, once
+    // any running exchange has ended.
+    demoOpener_->setInstrument(std::move(instrument));
+    if (LineBusy()) {
+        deferred_.reopen = true;
+        return;
+    }
+    OpenPort();
 }
 
 void CVantrelDlg::LeaveDemoMode() {

@@ -1,6 +1,7 @@
 #pragma once
-// One binding per model, in one table: its variants with their simulators,
-// its poll, its settings and its clear. The command line, the demo mode and
+// One binding per model, in one table: its variants, its poll, its settings
+// and its clear; its simulators come from the simulators' own table by
+// (model, variant). The command line, the demo mode and
 // the main window look a model up here; nothing else switches on the model.
 // Adding a model is its driver pair, its simulator, its dialog, one line here
 // and one in the window's table, and its tests.
@@ -21,7 +22,6 @@ class Instrument;
 struct ModelVariant {
     std::string_view cliName;  // --variant; "" for a model's only form
     char letter;               // the page's ProtocolSelect letter; 0 for none
-    std::shared_ptr<vantrel::sim::Instrument> (*makeSimulator)();
 };
 
 struct ModelCapabilities {
@@ -54,3 +54,8 @@ const ModelVariant* VariantByName(const ModelBinding& binding, std::string_view 
 const ModelVariant& VariantByLetter(const ModelBinding& binding, char letter);
 // Every variant's name, "a|b|c"; empty for a model with one form.
 std::string VariantNames(const ModelBinding& binding);
+
+// The variant's simulator (demo mode, vantrel-sim, tests); null when the
+// model has none yet.
+std::shared_ptr<vantrel::sim::Instrument> MakeSimulator(const ModelBinding& binding,
+                                                        const ModelVariant& variant);

@@ -3,33 +3,22 @@
 
 #include "models/FlowMonitorBindings.h"
 #include "models/ModelBinding.h"
-#include "sim/models/AlderSimulator.h"
-#include "sim/models/BirchSimulator.h"
+#include "sim/InstrumentFactory.h"
 
 namespace {
 
-template <class Simulator>
-std::shared_ptr<vantrel::sim::Instrument> Make() {
-    return std::make_shared<Simulator>();
-}
-
-// Models in one form only, with the variant everything defaults to.
-constexpr std::array<ModelVariant, 1> kAlderVariants{
-    {{"", 0, &Make<vantrel::sim::AlderSimulator>}}};
-constexpr std::array<ModelVariant, 1> kBirchVariants{
-    {{"", 0, &Make<vantrel::sim::BirchSimulator>}}};
-// Models whose drivers and simulators are still to come.
-constexpr std::array<ModelVariant, 1> kNotYetBuilt{{{"", 0, nullptr}}};
+// Models in one form only.
+constexpr std::array<ModelVariant, 1> kOneForm{{{"", 0}}};
 
 constexpr std::array<ModelBinding, 8> kBindings{{
-    {Model::Alder, kAlderVariants, &PollAlder, &AlderSettingsRecord, nullptr, {}},
-    {Model::Birch, kBirchVariants, &PollBirch, &BirchSettingsRecord, nullptr, {}},
-    {Model::Cedar, kNotYetBuilt, nullptr, nullptr, nullptr, {.alarms = true}},
-    {Model::Dune, kNotYetBuilt, nullptr, nullptr, nullptr, {.totals = true, .networkTools = true}},
-    {Model::Eskar, kNotYetBuilt, nullptr, nullptr, nullptr, {.totals = true}},
-    {Model::Fern, kNotYetBuilt, nullptr, nullptr, nullptr, {}},
-    {Model::Grove, kNotYetBuilt, nullptr, nullptr, nullptr, {.totals = true}},
-    {Model::GroveBattery, kNotYetBuilt, nullptr, nullptr, nullptr, {.totals = true}},
+    {Model::Alder, kOneForm, &PollAlder, &AlderSettingsRecord, nullptr, {}},
+    {Model::Birch, kOneForm, &PollBirch, &BirchSettingsRecord, nullptr, {}},
+    {Model::Cedar, kOneForm, nullptr, nullptr, nullptr, {.alarms = true}},
+    {Model::Dune, kOneForm, nullptr, nullptr, nullptr, {.totals = true, .networkTools = true}},
+    {Model::Eskar, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},
+    {Model::Fern, kOneForm, nullptr, nullptr, nullptr, {}},
+    {Model::Grove, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},
+    {Model::GroveBattery, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},
 }};
 
 constexpr bool InModelOrder() {
@@ -71,4 +60,11 @@ std::string VariantNames(const ModelBinding& binding) {
         names += variant.cliName;
     }
     return names;
+}
+
+std::shared_ptr<vantrel::sim::Instrument> MakeSimulator(const ModelBinding& binding,
+                                                        const ModelVariant& variant) {
+    const std::string_view letter =
+        variant.letter ? std::string_view(&variant.letter, 1) : std::string_view();
+    return vantrel::sim::MakeInstrument(binding.model, letter);
 }

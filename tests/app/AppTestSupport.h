@@ -22,9 +22,9 @@
 #include "app/Services.h"
 #include "app/pages/CPageView.h"
 #include "platform/SettingsStore.h"
-#include "platform/SimulatedLine.h"
 #include "serial/PumpMessages.h"
 #include "sim/InstrumentFactory.h"
+#include "sim/SimulatedLine.h"
 
 namespace apptest {
 

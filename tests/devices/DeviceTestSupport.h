@@ -6,10 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "devices/DriverContext.h"
-#include "platform/SimulatedLine.h"
-#include "serial/CSerialPort.h"
 #include "sim/Instrument.h"
+#include "sim/testing/SimulatedPort.h"
 
 namespace devtest {
 
@@ -27,29 +25,12 @@ protected:
     }
 };
 
-struct PortOnVirtualTime {
-    vantrel::VirtualClock clock;
-    std::shared_ptr<vantrel::SimulatedLineOpener> opener;
-    CSerialPort port;
-    std::string sent;  // every byte written, in order
-
-    explicit PortOnVirtualTime(std::shared_ptr<vantrel::sim::Instrument> instrument,
-                               bool emulateTiming = false)
-        : opener(std::make_shared<vantrel::SimulatedLineOpener>(clock, std::move(instrument),
-                                                                emulateTiming)) {
-        port.SetClock(&clock);
-        port.SetLineOpener(opener);
-        port.SetPortNumber(1);
-        port.SetBaudRate(1200);
-        EXPECT_EQ(port.Open(), 0);
-        port.SetTap([this](TapDirection direction, std::string_view bytes, Duration) {
-            if (direction == TapDirection::Sent) sent += bytes;
-        });
-    }
-    DriverContext Context() {
-        DriverContext context;
-        context.port = &port;
-        return context;
+// The shared rig at the line speed of `model` (the Alder and Birch share theirs).
+struct PortOnVirtualTime : vantrel::testing::SimulatedPort {
+    explicit PortOnVirtualTime(std::shared_ptr<vantrel::sim::Instrument> farEnd,
+                               bool emulateTiming = false, Model model = Model::Alder)
+        : SimulatedPort(model, std::move(farEnd), emulateTiming) {
+        EXPECT_EQ(openResult, 0);
     }
 };
 

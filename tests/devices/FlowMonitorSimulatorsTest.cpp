@@ -39,11 +39,11 @@ TEST(EncodeDeviceFloat, DecoderReadsBackEveryValue) {
     for (float v : values) EXPECT_EQ(DecodeDeviceFloat(EncodeDeviceFloat(v)), v) << v;
 }
 
-// A driver and its simulator on one virtual port at 1200 bit/s.
+// A driver and its simulator on one virtual port at the model's speed (1200 bit/s).
 template <typename Simulator>
 struct SimRig {
     std::shared_ptr<Simulator> sim = std::make_shared<Simulator>();
-    PortOnVirtualTime rig{sim, /*emulateTiming=*/true};
+    PortOnVirtualTime rig{sim, /*emulateTiming=*/true, Simulator::kModel};
     std::string received;
     SimRig() {
         rig.port.SetTap([this](TapDirection direction, std::string_view bytes, Duration) {

@@ -10,8 +10,8 @@
 
 #include "app/MainWindowLink.h"
 #include "app/Services.h"
-#include "platform/SimulatedLine.h"
 #include "serial/CSerialPort.h"
+#include "sim/testing/SimulatedPort.h"
 
 class FakeMainWindow : public MainWindowLink {
 public:
@@ -28,30 +28,20 @@ private:
     CSerialPort& port_;
 };
 
+// The dialog's simulator on the shared rig, at its model's line speed.
 template <class Simulator>
 struct DialogBench {
-    vantrel::VirtualClock clock;
     std::shared_ptr<Simulator> instrument = std::make_shared<Simulator>();
-    CSerialPort port;
+    vantrel::testing::SimulatedPort rig{Simulator::kModel, instrument};
+    vantrel::VirtualClock& clock = rig.clock;
+    CSerialPort& port = rig.port;
     FakeMainWindow main{port};
     RecordingMessageService messages;
-    std::string sent;  // every byte the program wrote
+    std::string& sent = rig.sent;  // every byte the program wrote
     // Called for every write, after `sent` has grown.
-    std::function<void()> onSend;
+    std::function<void()>& onSend = rig.onSend;
 
-    DialogBench() {
-        port.SetClock(&clock);
-        port.SetLineOpener(std::make_shared<vantrel::SimulatedLineOpener>(clock, instrument));
-        port.SetPortNumber(1);
-        port.SetBaudRate(1200);
-        port.Open();
-        port.SetTap([this](TapDirection direction, std::string_view bytes, vantrel::Duration) {
-            if (direction != TapDirection::Sent) return;
-            sent.append(bytes);
-            if (onSend) onSend();
-        });
-        SetMessageService(&messages);
-    }
+    DialogBench() { SetMessageService(&messages); }
     ~DialogBench() { SetMessageService(nullptr); }
 
     // Shows the dialog and lets its first Refresh run.

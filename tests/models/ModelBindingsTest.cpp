@@ -10,29 +10,13 @@
 #include "devices/CAlderDevice.h"
 #include "devices/CBirchDevice.h"
 #include "models/ModelBinding.h"
-#include "platform/SimulatedLine.h"
+#include "sim/testing/SimulatedPort.h"
 #include "serial/CSerialPort.h"
 #include "sim/Instrument.h"
 
 namespace {
 
-// A port on virtual time at the model's line speed, joined to `instrument`.
-struct SimulatedPort {
-    vantrel::VirtualClock clock;
-    CSerialPort port;
-    SimulatedPort(Model model, std::shared_ptr<vantrel::sim::Instrument> instrument) {
-        port.SetClock(&clock);
-        port.SetLineOpener(std::make_shared<vantrel::SimulatedLineOpener>(clock, instrument));
-        port.SetPortNumber(1);
-        port.SetBaudRate(InfoOf(model).baud);
-        EXPECT_EQ(port.Open(), 0);
-    }
-    DriverContext Context() {
-        DriverContext context;
-        context.port = &port;
-        return context;
-    }
-};
+using vantrel::testing::SimulatedPort;
 
 TEST(ModelBindings, OnePerModelWithItsDefaultVariantFirst) {
     ASSERT_EQ(ModelBindings().size(), kModels.size());
@@ -58,8 +42,9 @@ TEST(ModelBindings, EveryVariantThatPollsHasASimulatorThatAnswersIt) {
         for (const ModelVariant& variant : binding.variants) {
             SCOPED_TRACE(std::string(InfoOf(binding.model).name) + " " +
                          std::string(variant.cliName));
-            ASSERT_NE(variant.makeSimulator, nullptr);
-            SimulatedPort sim(binding.model, variant.makeSimulator());
+            auto simulator = MakeSimulator(binding, variant);
+            ASSERT_NE(simulator, nullptr);
+            SimulatedPort sim(binding.model, simulator);
             const PollOutcome outcome = binding.poll(sim.Context(), variant);
             EXPECT_EQ(outcome.result, 0);
             EXPECT_FALSE(outcome.writes.empty());
@@ -77,8 +62,7 @@ TEST(ModelBindings, ASilentInstrumentIsTheCommonPollFailure) {
     for (const ModelBinding& binding : ModelBindings()) {
         if (!binding.poll) continue;
         const ModelVariant& variant = binding.variants.front();
-        auto instrument =
-            std::dynamic_pointer_cast<vantrel::sim::LineInstrument>(variant.makeSimulator());
+        auto instrument = MakeSimulator(binding, variant);
         ASSERT_NE(instrument, nullptr);
         instrument->faults.silent = true;
         SimulatedPort sim(binding.model, instrument);
@@ -114,7 +98,7 @@ TEST(ModelBindings, ASettingsRecordWrittenBackUnchangedReadsTheSame) {
         if (!binding.settings) continue;
         for (const ModelVariant& variant : binding.variants) {
             SCOPED_TRACE(std::string(InfoOf(binding.model).name));
-            SimulatedPort sim(binding.model, variant.makeSimulator());
+            SimulatedPort sim(binding.model, MakeSimulator(binding, variant));
             auto record = binding.settings(variant);
             ASSERT_EQ(record->ReadAll(sim.Context()), 0);
             EXPECT_EQ(record->Check(), std::nullopt);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/SimulatedLine.h"
+#include "sim/SimulatedLine.h"
 #include "serial/CSerialPort.h"
 #include "serial/PumpMessages.h"
 

@@ -1,7 +1,6 @@
-#include "platform/SimulatedLine.h"
+#include "sim/SimulatedLine.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace vantrel {
 
@@ -36,8 +35,7 @@ void SimulatedLine::setDtr(bool asserted) {
 }
 
 void SimulatedLine::purge() {
-    const Duration now = clock_.now();
-    while (!incoming_.empty() && incoming_.front().due <= now) incoming_.pop_front();
+    incoming_.dropDue(clock_.now());
 }
 
 std::size_t SimulatedLine::write(const std::uint8_t* data, std::size_t len) {
@@ -50,38 +48,24 @@ std::size_t SimulatedLine::write(const std::uint8_t* data, std::size_t len) {
 }
 
 void SimulatedLine::send(std::string_view bytes, Duration delay) {
-    Duration due = commandArrival_ + delay;
-    if (!incoming_.empty()) due = std::max(due, incoming_.back().due);
-    for (char c : bytes) {
-        due += charTime();
-        incoming_.push_back({due, static_cast<std::uint8_t>(c)});
-    }
+    incoming_.push(bytes, commandArrival_ + delay, charTime());
 }
 
 void SimulatedLine::inject(std::string_view bytes, Duration at) {
-    for (char c : bytes) {
-        incoming_.push_back({at, static_cast<std::uint8_t>(c)});
-        at += charTime();
-    }
-    std::stable_sort(incoming_.begin(), incoming_.end(),
-                     [](const TimedByte& a, const TimedByte& b) { return a.due < b.due; });
+    incoming_.inject(bytes, at, charTime());
 }
 
 std::size_t SimulatedLine::readSome(std::uint8_t* buf, std::size_t max, Duration timeout) {
     if (hungUp_ || max == 0) return 0;
     const Duration now = clock_.now();
-    if (incoming_.empty() || incoming_.front().due > now + timeout) {
+    if (incoming_.empty() || incoming_.nextDue() > now + timeout) {
         clock_.sleep(timeout);
         return 0;
     }
-    if (incoming_.front().due > now) clock_.sleep(incoming_.front().due - now);
-    const Duration arrived = clock_.now();
-    std::size_t n = 0;
-    while (n < max && !incoming_.empty() && incoming_.front().due <= arrived) {
-        buf[n++] = incoming_.front().byte;
-        incoming_.pop_front();
-    }
-    return n;
+    if (incoming_.nextDue() > now) clock_.sleep(incoming_.nextDue() - now);
+    const std::string arrived = incoming_.takeDue(clock_.now(), max);
+    std::copy(arrived.begin(), arrived.end(), buf);
+    return arrived.size();
 }
 
 std::unique_ptr<SerialLine> SimulatedLineOpener::open(int /*portNumber*/, int& err) {

@@ -2,13 +2,13 @@
 // A serial line whose far end is a simulated instrument, timed by a Clock.
 // On a VirtualClock a read that finds nothing advances time instead of
 // waiting, so long quiet reads cost nothing in tests.
-#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/SerialLine.h"
 #include "sim/Instrument.h"
+#include "sim/TimedReplyQueue.h"
 
 namespace vantrel {
 
@@ -42,18 +42,13 @@ public:
 private:
     void send(std::string_view bytes, Duration delay) override;
 
-    struct TimedByte {
-        Duration due;
-        std::uint8_t byte;
-    };
-
     Clock& clock_;
     std::shared_ptr<sim::Instrument> instrument_;
     bool emulateTiming_;
     int baud_ = 9600;
     bool hungUp_ = false;
     Duration commandArrival_{0};  // when the last write reached the instrument
-    std::deque<TimedByte> incoming_;
+    sim::TimedReplyQueue incoming_;
     std::vector<std::pair<Duration, bool>> dtrChanges_;
     std::shared_ptr<int> live_;
 };

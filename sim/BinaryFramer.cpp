@@ -1,0 +1,39 @@
+#include "sim/BinaryFramer.h"
+
+#include <algorithm>
+
+namespace vantrel::sim {
+
+void BinaryFramer::feed(std::string_view bytes, Duration now, std::vector<std::string>& frames) {
+    if (silenceGap_ > Duration{0} && !pending_.empty() && now - lastArrival_ > silenceGap_)
+        pending_.clear();
+    lastArrival_ = now;
+    pending_.append(bytes);
+    while (!pending_.empty()) {
+        const Scan found = scan(pending_);
+        if (found.kind == Scan::NeedMore) break;
+        const std::size_t length = std::clamp<std::size_t>(found.length, 1, pending_.size());
+        if (found.kind == Scan::Frame) frames.push_back(pending_.substr(0, length));
+        pending_.erase(0, length);
+    }
+    if (pending_.size() > kMaxPending) pending_.clear();
+}
+
+std::string BinaryFramer::refusal(const std::string& request) const {
+    return refusal_ ? refusal_(request) : std::string();
+}
+
+void BinaryFramer::garble(std::string& reply, std::uint32_t& noise) const {
+    if (reply.empty()) return;
+    noise ^= noise << 13;
+    noise ^= noise >> 17;
+    noise ^= noise << 5;
+    // Never zero, so the octet always changes.
+    reply.back() = static_cast<char>(reply.back() ^ static_cast<char>(1u | (noise >> 8)));
+}
+
+void BinaryFramer::truncate(std::string& reply) const {
+    if (!reply.empty()) reply.pop_back();
+}
+
+}  // namespace vantrel::sim

@@ -1,0 +1,68 @@
+#include "sim/MsTpFramer.h"
+
+namespace vantrel::sim {
+namespace {
+
+std::uint8_t Octet(char c) {
+    return static_cast<std::uint8_t>(c);
+}
+
+}  // namespace
+
+std::uint8_t MsTpHeaderCrc(std::string_view header) {
+    unsigned crc = 0xFF;
+    for (char c : header) {
+        unsigned x = (crc ^ Octet(c)) & 0xFF;
+        x ^= (x << 1) ^ (x << 2) ^ (x << 3) ^ (x << 4) ^ (x << 5) ^ (x << 6) ^ (x << 7);
+        crc = (x & 0xFE) ^ ((x >> 8) & 1);
+    }
+    return static_cast<std::uint8_t>(~crc & 0xFF);
+}
+
+std::uint16_t MsTpDataCrc(std::string_view data) {
+    unsigned crc = 0xFFFF;
+    for (char c : data) {
+        const unsigned low = (crc & 0xFF) ^ Octet(c);
+        crc = (crc >> 8) ^ (low << 8) ^ (low << 3) ^ (low << 12) ^ (low >> 4) ^ (low & 0x0F) ^
+              ((low & 0x0F) << 7);
+        crc &= 0xFFFF;
+    }
+    return static_cast<std::uint16_t>(~crc & 0xFFFF);
+}
+
+std::string MsTpFrame(std::uint8_t type, std::uint8_t destination, std::uint8_t source,
+                      std::string_view data) {
+    std::string frame = "\x55\xFF";
+    frame += static_cast<char>(type);
+    frame += static_cast<char>(destination);
+    frame += static_cast<char>(source);
+    frame += static_cast<char>((data.size() >> 8) & 0xFF);
+    frame += static_cast<char>(data.size() & 0xFF);
+    frame += static_cast<char>(MsTpHeaderCrc(std::string_view(frame).substr(2, 5)));
+    if (data.empty()) return frame;
+    frame.append(data);
+    const std::uint16_t crc = MsTpDataCrc(data);
+    frame += static_cast<char>(crc & 0xFF);
+    frame += static_cast<char>(crc >> 8);
+    return frame;
+}
+
+BinaryFramer::Scan MsTpFramer::scan(std::string_view pending) const {
+    if (Octet(pending[0]) != 0x55) return {Scan::NotAFrame, 1};
+    if (pending.size() < 2) return {Scan::NeedMore};
+    if (Octet(pending[1]) != 0xFF) return {Scan::NotAFrame, 1};
+    if (pending.size() < kHeaderLength) return {Scan::NeedMore};
+    if (MsTpHeaderCrc(pending.substr(2, 5)) != Octet(pending[7])) return {Scan::NotAFrame, 1};
+    const std::size_t dataLength =
+        static_cast<std::size_t>(Octet(pending[5])) << 8 | Octet(pending[6]);
+    if (dataLength == 0) return {Scan::Frame, kHeaderLength};
+    if (dataLength > kMaxData) return {Scan::NotAFrame, 1};
+    const std::size_t length = kHeaderLength + dataLength + 2;
+    if (pending.size() < length) return {Scan::NeedMore};
+    const std::uint16_t crc = MsTpDataCrc(pending.substr(kHeaderLength, dataLength));
+    const bool good =
+        Octet(pending[length - 2]) == (crc & 0xFF) && Octet(pending[length - 1]) == (crc >> 8);
+    return {good ? Scan::Frame : Scan::NotAFrame, length};
+}
+
+}  // namespace vantrel::sim

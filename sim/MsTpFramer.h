@@ -1,0 +1,38 @@
+#pragma once
+// BACnet MS/TP framing (ASHRAE 135 clause 9, CRCs of Annex G) for simulated
+// meters on their network port: preamble 55 FF, frame type, destination,
+// source, data length (most significant octet first), header CRC-8, then
+// the data and its CRC-16 (least significant octet first) when there is data.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "sim/BinaryFramer.h"
+
+namespace vantrel::sim {
+
+// The CRC octet sent after the header octets (ones' complement of the CRC-8).
+std::uint8_t MsTpHeaderCrc(std::string_view header);
+// The CRC sent after the data (ones' complement of the CRC-16).
+std::uint16_t MsTpDataCrc(std::string_view data);
+// A whole frame, without the optional trailing pad octet.
+std::string MsTpFrame(std::uint8_t type, std::uint8_t destination, std::uint8_t source,
+                      std::string_view data);
+
+class MsTpFramer final : public BinaryFramer {
+public:
+    static constexpr std::size_t kHeaderLength = 8;
+    static constexpr std::size_t kMaxData = 501;
+    // A pause longer than this inside a frame abandons it (the longest frame
+    // abort time a node may use).
+    static constexpr Duration kFrameAbort = std::chrono::milliseconds(100);
+
+    MsTpFramer() : BinaryFramer(kFrameAbort) {}
+
+protected:
+    // Frames with a bad header CRC are not frames (the hunt for the preamble
+    // goes on at the next octet); frames with a bad data CRC are skipped whole.
+    Scan scan(std::string_view pending) const override;
+};
+
+}  // namespace vantrel::sim

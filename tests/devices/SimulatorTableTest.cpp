@@ -1,0 +1,107 @@
+// Simulators by (model, variant) from the one table, and the shared rig that
+// joins a port to one at its model's line speed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "devices/CBirchDevice.h"
+#include "devices/ReplyHelpers.h"
+#include "fuzz/FuzzReplyRig.h"
+#include "sim/InstrumentFactory.h"
+#include "sim/MsTpFramer.h"
+#include "sim/models/AlderSimulator.h"
+#include "sim/models/BirchSimulator.h"
+#include "sim/testing/SimulatedPort.h"
+
+namespace {
+
+using namespace std::string_literals;
+using vantrel::sim::Instrument;
+using vantrel::sim::MakeInstrument;
+
+enum class Made { Nothing, Alder, Birch, Scripted };
+
+Made Kind(const std::shared_ptr<Instrument>& instrument) {
+    if (!instrument) return Made::Nothing;
+    if (dynamic_cast<vantrel::sim::AlderSimulator*>(instrument.get())) return Made::Alder;
+    if (dynamic_cast<vantrel::sim::BirchSimulator*>(instrument.get())) return Made::Birch;
+    return Made::Scripted;
+}
+
+TEST(SimulatorTableTest, MakesOneSimulatorPerModelAndVariant) {
+    struct Case {
+        Model model;
+        const char* variant;
+        Made made;
+    } cases[] = {
+        {Model::Alder, "", Made::Alder},    {Model::Birch, "", Made::Birch},
+        {Model::Birch, "N", Made::Nothing}, {Model::Alder, "alder", Made::Nothing},
+        {Model::Dune, "", Made::Nothing},   {Model::Dune, "N", Made::Nothing},
+        {Model::Eskar, "S", Made::Nothing},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Kind(MakeInstrument(c.model, c.variant)), c.made)
+            << InfoOf(c.model).cliName << "/" << c.variant;
+        EXPECT_EQ(Kind(MakeInstrument(InfoOf(c.model).cliName, c.variant)), c.made);
+    }
+    EXPECT_EQ(MakeInstrument("oak"), nullptr);
+    // Each simulator listens at its model's speed, as the table gives it.
+    for (const auto& entry : vantrel::sim::Simulators())
+        EXPECT_EQ(entry.make()->faults.expectedBaud, InfoOf(entry.model).baud);
+}
+
+class Scripted final : public vantrel::sim::LineInstrument {
+protected:
+    std::string handleCommand(const std::string&, vantrel::Duration) override { return "x"; }
+};
+
+TEST(SimulatorTableTest, ATestTableStandsInWhileItLives) {
+    constexpr vantrel::sim::SimulatorEntry kDuneVariants[] = {
+        {Model::Dune, "V",
+         [] { return std::shared_ptr<Instrument>(std::make_shared<Scripted>()); }},
+    };
+    EXPECT_FALSE(vantrel::sim::HasSimulatedVariants(Model::Dune));
+    {
+        vantrel::sim::ScopedSimulatorTable table(kDuneVariants);
+        EXPECT_TRUE(vantrel::sim::HasSimulatedVariants(Model::Dune));
+        EXPECT_EQ(Kind(MakeInstrument(Model::Dune, "V")), Made::Scripted);
+        EXPECT_EQ(MakeInstrument(Model::Dune, "N"), nullptr);
+        EXPECT_EQ(MakeInstrument(Model::Alder), nullptr);
+        EXPECT_EQ(vantrel::sim::InstrumentModels(), std::vector<std::string>{"dune"});
+    }
+    EXPECT_FALSE(vantrel::sim::HasSimulatedVariants(Model::Dune));
+    EXPECT_EQ(Kind(MakeInstrument(Model::Alder)), Made::Alder);
+}
+
+TEST(SimulatedPortTest, OpensAtEveryModelsLineSpeed) {
+    for (const auto& info : kModels) {
+        vantrel::testing::SimulatedPort rig(info.model);
+        EXPECT_EQ(rig.openResult, 0) << info.cliName;
+        ASSERT_NE(rig.line(), nullptr);
+        EXPECT_EQ(rig.line()->baud(), info.baud) << info.cliName;
+    }
+    // The Birch's own simulator answers a full read; the tap saw the command.
+    vantrel::testing::SimulatedPort birch(Model::Birch);
+    BirchRecord record;
+    EXPECT_EQ(CBirchDevice(birch.Context()).ReadAll(record), kReadOk);
+    EXPECT_EQ(birch.sent, "v\r");
+}
+
+TEST(FuzzRigTest, AFramedRequestGetsTheInputAsOneFramedReply) {
+    const auto wrap = [](std::string_view payload) {
+        return vantrel::sim::MsTpFrame(6, 0, 1, payload);
+    };
+    const std::string request = vantrel::sim::MsTpFrame(5, 1, 0, "\x01\x04\x02\x0D\x0A"s);
+    fuzzrig::FramedReplyRig rig(Model::Dune, std::make_unique<vantrel::sim::MsTpFramer>(),
+                                "\r\n\x0D", wrap);
+    // Half a request gets nothing; the whole one gets the framed input.
+    std::string reply;
+    ASSERT_EQ(rig.port.Write(request.substr(0, 6)), 0);
+    ASSERT_EQ(rig.port.Read(reply, 256, 0), 0);
+    EXPECT_EQ(reply, "");
+    ASSERT_EQ(rig.port.Write(request), 0);
+    ASSERT_EQ(rig.port.Read(reply, 256, 0), 0);
+    EXPECT_EQ(reply, wrap("\r\n\x0D"));
+}
+
+}  // namespace
