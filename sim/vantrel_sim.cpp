@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "devices/ModelTable.h"
+#include "models/ModelBinding.h"
 #include "sim/InstrumentFactory.h"
 #include "sim/PtyServer.h"
 #include "sim/ScriptedInstrument.h"
@@ -52,8 +53,7 @@ void PrintUsage(std::FILE* to) {
                  "Serves one simulated instrument on a new pseudo-terminal and prints its\n"
                  "path as the first line. Stops on SIGINT or SIGTERM.\n"
                  "  --model NAME    %s (default %s)\n"
-                 "  --variant NAME  the model's variant by its letter on the model's page\n"
-                 "                  (Dune: V N L B M D; Eskar: S P F)\n"
+                 "  --variant NAME  the model's variant, named as vantrel-cli names it\n"
                  "  --baud N        emulate the transmission time at N bit/s (default: the\n"
                  "                  model's line speed)\n"
                  "  --link PATH     keep a symlink PATH to the device while serving\n"
@@ -208,7 +208,11 @@ int main(int argc, char** argv) {
             return 1;
         }
     } else {
-        instrument = MakeInstrument(options.model, options.variant);
+        // Variants go by the names vantrel-cli takes for them.
+        const auto model = ModelByCliName(options.model);
+        const ModelVariant* variant =
+            model ? VariantByName(BindingOf(*model), options.variant) : nullptr;
+        if (model && variant) instrument = MakeSimulator(BindingOf(*model), *variant);
         if (!instrument)
             return UsageError("unknown model or variant '" + options.model +
                               (options.variant.empty() ? "" : "/" + options.variant) +
