@@ -10,3 +10,4 @@ int RunPorts(const CliArgs& args);
 int RunPoll(const CliArgs& args);
 int RunGet(const CliArgs& args);
 int RunSet(const CliArgs& args);
+int RunClear(const CliArgs& args);

@@ -14,7 +14,8 @@ void PrintUsage(std::FILE* to) {
                  "  poll    read the live values of an instrument\n"
                  "  get     read an instrument's settings\n"
                  "  set     write an instrument's settings\n"
-                 "instrument commands take --model NAME and one of --port N,\n"
+                 "  clear   clear an instrument's totals\n"
+                 "instrument commands take --model NAME [--variant V] and one of --port N,\n"
                  "--device PATH or --demo (the model's simulator); --json for JSON output.\n"
                  "exit codes: 0 success, 1 failure, 2 usage error\n");
 }
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     if (command == "poll") return RunPoll(args);
     if (command == "get") return RunGet(args);
     if (command == "set") return RunSet(args);
+    if (command == "clear") return RunClear(args);
     std::fprintf(stderr, "vantrel-cli: unknown command '%s'\n", command.c_str());
     PrintUsage(stderr);
     return 2;

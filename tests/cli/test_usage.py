@@ -6,7 +6,8 @@ import clitest
 
 class Usage(clitest.CliTestCase):
     def test_help_goes_to_stdout_and_exits_0(self):
-        for args in (["--help"], ["-h"], ["help"], ["poll", "--help"], ["ports", "--help"]):
+        for args in (["--help"], ["-h"], ["help"], ["poll", "--help"], ["ports", "--help"],
+                     ["clear", "--help"]):
             with self.subTest(args=args):
                 result = self.cli(*args)
                 self.assertEqual(result.returncode, 0, result.stderr)
@@ -31,6 +32,11 @@ class Usage(clitest.CliTestCase):
             (["poll", "--model", "birch", "--device", "ttyUSB0"], "absolute path"),
             (["poll", "--model", "birch", "--port", "3", "--demo"], "only one of"),
             (["poll", "--model", "birch", "--port", "3", "--device", "/dev/x"], "only one of"),
+            (["poll", "--model", "birch", "--variant", "lw", "--demo"], "has no variants"),
+            (["poll", "--model", "cedar", "--demo"], "cannot be polled yet"),
+            (["get", "--model", "cedar", "--demo"], "no settings to read or write yet"),
+            (["clear", "--model", "alder", "--demo"], "has no totals to clear"),
+            (["clear", "--demo"], "usage: vantrel-cli clear"),
         ]
         for args, complaint in cases:
             with self.subTest(args=args):
