@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/CSettingsKey.h"
+#include "platform/CSettingsKey.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
 #include "platform/SystemErrorText.h"

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/CFileVersionInfo.h"
+#include "platform/CFileVersionInfo.h"
 #include "app/pages/PageResources.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <QStatusBar>
 
 #include "app/AppTexts.h"
-#include "app/CFileVersionInfo.h"
-#include "app/CSettingsKey.h"
+#include "platform/CFileVersionInfo.h"
+#include "platform/CSettingsKey.h"
 #include "app/pages/CPageView.h"
 #include "app/pages/PageResources.h"
 #include "platform/SystemLineOpener.h"

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "app/MainWindowEnvironment.h"
-#include "app/MainWindowLink.h"
+#include "ui/MainWindowLink.h"
 #include "devices/ModelTable.h"
 #include "models/ModelBinding.h"
 #include "serial/CSerialPort.h"

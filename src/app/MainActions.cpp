@@ -3,7 +3,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CVantrelDlg.h"
 #include "app/ModelWindowTable.h"
-#include "app/Services.h"
+#include "ui/Services.h"
 
 namespace {
 // Sets a flag for the life of a scope.

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "app/AppTexts.h"
-#include "app/CSettingsKey.h"
+#include "platform/CSettingsKey.h"
 #include "app/CVantrelDlg.h"
-#include "app/Services.h"
+#include "ui/Services.h"
 #include "app/pages/CPageView.h"
 #include "app/pages/PageDescriptions.h"
 #include "platform/SystemErrorText.h"

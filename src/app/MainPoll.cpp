@@ -2,7 +2,7 @@
 // common failure.
 #include "app/AppTexts.h"
 #include "app/CVantrelDlg.h"
-#include "app/Services.h"
+#include "ui/Services.h"
 #include "app/pages/CPageView.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/PortCatalog.h"
+#include "serial/PortCatalog.h"
 #include "platform/Clock.h"
 #include "platform/SerialLine.h"
 

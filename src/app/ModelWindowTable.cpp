@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/MainWindowLink.h"
+#include "ui/MainWindowLink.h"
 #include "dialogs/CConfigAlderDlg.h"
 #include "dialogs/CConfigBirchDlg.h"
 

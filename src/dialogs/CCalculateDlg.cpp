@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Services.h"
+#include "ui/Services.h"
 #include "dialogs/KOffsetCalculator.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QTimer>
 
-#include "app/MainWindowLink.h"
+#include "ui/MainWindowLink.h"
 #include "serial/CSerialPort.h"
 
 CExchangeDialog::Operation::Operation(CExchangeDialog& dialog) : dialog_(dialog) {

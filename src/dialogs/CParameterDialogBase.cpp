@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/MainWindowLink.h"
-#include "app/Services.h"
+#include "ui/MainWindowLink.h"
+#include "ui/Services.h"
 #include "devices/ReplyHelpers.h"
 #include "dialogs/CTwoPaneStatusBar.h"
 #include "dialogs/EntryChecks.h"

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/PortCatalog.h"
+#include "serial/PortCatalog.h"
 
 CCommDialog::CCommDialog(PortCatalog& ports, int currentPort, QWidget* parent)
     : QDialog(parent),

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/CSettingsKey.h"
+#include "platform/CSettingsKey.h"
 #include "app/CVantrelDlg.h"
-#include "app/PortCatalog.h"
-#include "app/Services.h"
+#include "serial/PortCatalog.h"
+#include "ui/Services.h"
 #include "app/pages/CPageView.h"
 #include "platform/SettingsStore.h"
 #include "serial/PumpMessages.h"

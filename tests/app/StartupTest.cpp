@@ -8,7 +8,7 @@
 
 #include "AppTestSupport.h"
 #include "app/CAboutDlg.h"
-#include "app/CFileVersionInfo.h"
+#include "platform/CFileVersionInfo.h"
 #include "app/MenuCommands.h"
 #include "platform/SystemErrorText.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/CFileVersionInfo.h"
+#include "platform/CFileVersionInfo.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/Services.h"
+#include "ui/Services.h"
 #include "dialogs/CCalculateDlg.h"
 #include "dialogs/KOffsetCalculator.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MainWindowLink.h"
-#include "app/Services.h"
+#include "ui/MainWindowLink.h"
+#include "ui/Services.h"
 #include "serial/CSerialPort.h"
 #include "sim/testing/SimulatedPort.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/CSettingsKey.h"
+#include "platform/CSettingsKey.h"
 #include "platform/SettingsStore.h"
 
 namespace fs = std::filesystem;

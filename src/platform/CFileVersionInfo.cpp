@@ -1,4 +1,4 @@
-#include "app/CFileVersionInfo.h"
+#include "platform/CFileVersionInfo.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/PortCatalog.h"
+#include "serial/PortCatalog.h"
 #include "platform/PortMap.h"
 #include "serial/ListSerialPorts.h"
 

@@ -1,4 +1,4 @@
-#include "app/CSettingsKey.h"
+#include "platform/CSettingsKey.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "app/Services.h"
+#include "ui/Services.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

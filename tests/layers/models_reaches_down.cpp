@@ -1,0 +1,5 @@
+#include "platform/Clock.h"
+#include "serial/CSerialPort.h"
+#include "devices/ReplyHelpers.h"
+#include "sim/Instrument.h"
+#include "dialogs/AlderSettings.h"
