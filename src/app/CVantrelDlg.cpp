@@ -40,6 +40,8 @@ CVantrelDlg::CVantrelDlg(MainWindowEnvironment env, QWidget* parent)
     page_ = new CPageView(this);
     setCentralWidget(page_);
     connect(page_, &CPageView::ElementClicked, this, &CVantrelDlg::OnElementClicked);
+    // A variant list shows and hides blocks of its page.
+    connect(page_, &CPageView::ElementChanged, this, &CVantrelDlg::FitToPage);
 
     pollTimer_.setSingleShot(false);
     connect(&pollTimer_, &QTimer::timeout, this, &CVantrelDlg::OnTimer);
