@@ -9,6 +9,10 @@ inline const QString kAboutMenu = QStringLiteral("&About Vantrel...");  // strin
 inline const QString kIdle = QStringLiteral("Idle");                    // 33000
 inline const QString kOffline = QStringLiteral("Offline");              // 33001
 inline const QString kBusy = QStringLiteral("Busy");
+// Pane 0 while an exchange runs, and after a close that waits for it.
+inline const QString kPolling = QStringLiteral("Polling");
+inline const QString kClearingTotals = QStringLiteral("Clearing Totals");
+inline const QString kClosingAfterExchange = QStringLiteral("Closing after the current exchange");
 inline const QString kTemplateTitle = QStringLiteral("Title Filled In InitDialog");
 inline const QString kDemoTitleSuffix = QStringLiteral(" - Demo mode: simulated instrument");
 

@@ -112,6 +112,8 @@ void CVantrelDlg::RunDeferred() {
 void CVantrelDlg::closeEvent(QCloseEvent* event) {
     if (LineBusy()) {
         deferred_.close = true;
+        busyNoteTimer_.stop();
+        SetStatusText(0, AppText::kClosingAfterExchange);
         event->ignore();
         return;
     }

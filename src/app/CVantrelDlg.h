@@ -100,6 +100,10 @@ private:
     void BuildStatusBar();
     void LayoutStatusPanes();
     void NoteBusy();
+    // Pane 0 names the exchange that runs; the end puts back what it showed
+    // before, unless the exchange itself left a text there (an error).
+    QString BeginActivity(const QString& activity);
+    void EndActivity(const QString& activity, const QString& before);
     // MainConnection.cpp
     int ConfiguredPort() const;
     void SelectDemoInstrument();
@@ -131,6 +135,7 @@ private:
     std::map<int, QAction*> commands_;
     QTimer pollTimer_;
     QTimer busyNoteTimer_;
+    QString busyNoteReplaced_;  // what pane 0 showed before "Busy"
     QString titleBase_;
 
     // What arrived during an exchange and waits for its end.

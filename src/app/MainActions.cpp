@@ -72,11 +72,13 @@ void CVantrelDlg::OnClearTotals() {
                             MsgButtons::YesNo, MsgIcon::Warning) == IDYES;
         if (confirmed) {
             CSerialPort::ExchangeGuard guard(port_);
+            const QString before = BeginActivity(AppText::kClearingTotals);
             ShowBusy(true);
             if (const ClearRoutine clear = ClearRoutineOf(*model)) clear(*this);
             port_.Wait(std::chrono::milliseconds(100));
             PollNow();
             ShowBusy(false);
+            EndActivity(AppText::kClearingTotals, before);
         }
     }
     RunDeferred();
