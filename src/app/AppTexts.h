@@ -18,6 +18,8 @@ inline const QString kDemoTitleSuffix = QStringLiteral(" - Demo mode: simulated 
 
 // Connection.
 inline const QString kOnline = QStringLiteral("Online - COM%1: @ %2bps");
+// The device went away while open: which one, until a port is opened again.
+inline const QString kOfflineDevice = QStringLiteral("Offline - %1");
 inline const QString kPortMissing = QStringLiteral("COM%1: does not exist, setting to COM%2:");
 inline const QString kOpenError = QStringLiteral("Error Opening COM%1:\n%2");
 inline const QString kCommErrorCaption = QStringLiteral("CommError");

@@ -27,6 +27,7 @@ CVantrelDlg::CVantrelDlg(MainWindowEnvironment env, QWidget* parent)
       ports_(env.ports ? env.ports : SystemPortCatalog()),
       portOverride_(env.portOverride) {
     port_.SetClock(clock_);
+    port_.SetLineGoneHandler([this] { OnLineGone(); });
     if (env.demo) {
         // Bytes take their real transmission time unless time is virtual.
         demoOpener_ =

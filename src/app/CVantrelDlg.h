@@ -109,6 +109,7 @@ private:
     void SelectDemoInstrument();
     void LeaveDemoMode();
     void UpdateTitle();
+    void OnLineGone();
     // CVantrelDlg.cpp: the exchange guard. True (and a short note in pane 0)
     // when an exchange or a parameter dialog holds the line.
     bool LineBusy() const;
@@ -129,6 +130,8 @@ private:
     int currentModel_ = 0;
     int busy_ = 0;
     std::uint8_t n2Address_ = 248;
+    // The open port's device went away; Poll Now tries it once more.
+    bool lineLost_ = false;
 
     CPageView* page_ = nullptr;
     QLabel* statusPane_[2] = {nullptr, nullptr};

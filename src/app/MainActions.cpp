@@ -37,6 +37,12 @@ void CVantrelDlg::OnElementClicked(const QString& id) {
 
 void CVantrelDlg::OnPollButton() {
     if (RefuseWhileBusy()) return;
+    if (lineLost_) {
+        // The device may be back under its path; one try, and no poll of a
+        // port that is still missing (the open error has said why).
+        OpenPort();
+        if (!port_.IsOpen()) return;
+    }
     {
         CSerialPort::ExchangeGuard guard(port_);
         PollNow();

@@ -43,6 +43,7 @@ int CVantrelDlg::ConfiguredPort() const {
 
 void CVantrelDlg::OpenPort() {
     port_.Close();
+    lineLost_ = false;
     int port = ConfiguredPort();
     if (IsDemo()) {
         // The simulated instrument answers on any number a port can have.
@@ -81,6 +82,17 @@ void CVantrelDlg::OpenPort() {
     Messages().Show(this, AppText::kOpenError.arg(port).arg(QString::fromStdString(reason)),
                     AppText::kCommErrorCaption, MsgButtons::Ok, MsgIcon::Warning);
     online_ = 0;
+}
+
+// Said at once, so that the failed polls that follow are not blamed on an
+// instrument that still looks online.
+void CVantrelDlg::OnLineGone() {
+    online_ = 0;
+    lineLost_ = true;
+    const std::string path = IsDemo() ? std::string() : ports_->PathOf(portNumber_);
+    const QString device =
+        path.empty() ? QStringLiteral("COM%1:").arg(portNumber_) : QString::fromStdString(path);
+    SetStatusText(1, AppText::kOfflineDevice.arg(device));
 }
 
 void CVantrelDlg::OnSetCommPort() {

@@ -79,6 +79,7 @@ void CSerialPort::Wait(Duration d) {
 void CSerialPort::LineGone() {
     // A vanished device: the port counts as closed from now on.
     line_.reset();
+    if (lineGone_) lineGone_();
 }
 
 int CSerialPort::Write(const void* data, std::size_t& length) {

@@ -48,15 +48,16 @@ TEST_F(PortFixture, SilentLineEndsAfterQuietTime) {
         int q;
         Duration expected;
     } cases[] = {
-        {"Read q=0", false, 0, 500ms}, {"Read q=2", false, 2, 1500ms},
-        {"Read q=3", false, 3, 2000ms}, {"Read q=6", false, 6, 3500ms},
+        {"Read q=0", false, 0, 500ms},      {"Read q=2", false, 2, 1500ms},
+        {"Read q=3", false, 3, 2000ms},     {"Read q=6", false, 6, 3500ms},
         {"ReadUntil q=2", true, 2, 1000ms}, {"ReadUntil q=6", true, 6, 3000ms},
     };
     for (const auto& c : cases) {
         char buf[65];
         std::size_t len = 64;
         const Duration t0 = clock.now();
-        const int rc = c.until ? port.ReadUntil(buf, len, "\r\n>", 5, c.q) : port.Read(buf, len, c.q);
+        const int rc =
+            c.until ? port.ReadUntil(buf, len, "\r\n>", 5, c.q) : port.Read(buf, len, c.q);
         EXPECT_EQ(rc, 0) << c.what;
         EXPECT_EQ(len, 0u) << c.what;
         EXPECT_STREQ(buf, "") << c.what;
@@ -188,6 +189,13 @@ TEST_F(PortFixture, VanishedDeviceEndsTheReadAndClosesThePort) {
     vantrel::SetPumpMessagesHook([&] {
         if (clock.now() > 100ms) l.hangUp();
     });
+    // The owner hears of it once, with the port already closed.
+    int told = 0;
+    bool openWhenTold = true;
+    port.SetLineGoneHandler([&] {
+        ++told;
+        openWhenTold = port.IsOpen();
+    });
     const Duration t0 = clock.now();
     EXPECT_EQ(port.Read(buf, len, 6), 0);
     vantrel::SetPumpMessagesHook(nullptr);
@@ -195,6 +203,8 @@ TEST_F(PortFixture, VanishedDeviceEndsTheReadAndClosesThePort) {
     EXPECT_LT(since(t0), 1s);
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(port.Write("v\r"), -1);
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(openWhenTold);
 }
 
 TEST_F(PortFixture, WaitingPumpsMessagesInShortSlices) {
