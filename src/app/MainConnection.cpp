@@ -99,6 +99,11 @@ void CVantrelDlg::OnSetCommPort() {
     CCommDialog dialog(*ports_, portNumber_, this);
     if (dialog.exec() != QDialog::Accepted || dialog.SelectedPort() <= 0) return;
     portNumber_ = dialog.SelectedPort();
+    // OK says "this is my port": its number keeps this device in later runs,
+    // also when it was named for this run only (--device).
+    const std::string path = ports_->PathOf(portNumber_);
+    if (!path.empty())
+        if (const int kept = ports_->AssignPath(path); kept > 0) portNumber_ = kept;
     OpenSettings().WriteInt("CommPort", portNumber_);
     portOverride_.reset();
     // The user named a port: from now on it is the real one.
