@@ -28,6 +28,11 @@ inline const QString kNoPorts = QStringLiteral(
     "Connect the instrument's serial adapter, or name its device (for example "
     "/dev/ttyUSB0 or a pseudo-terminal) under Configuration > Set Comm Port.");
 
+// Said once per run when the settings file cannot be written.
+inline const QString kSettingsNotSaved = QStringLiteral(
+    "Settings could not be saved to %1:\n%2.\n"
+    "The model and port chosen now will not be remembered next time.");
+
 // Polling.
 inline const QString kBusyMarkup =
     QStringLiteral("<img src='res://Vantrel.exe/progress_bar.gif' alt='Communicating...'>");

@@ -110,6 +110,8 @@ private:
     void LeaveDemoMode();
     void UpdateTitle();
     void OnLineGone();
+    // Writes one of the window's settings; the first failure is told.
+    void SaveSetting(const char* name, int value);
     // CVantrelDlg.cpp: the exchange guard. True (and a short note in pane 0)
     // when an exchange or a parameter dialog holds the line.
     bool LineBusy() const;
@@ -132,6 +134,7 @@ private:
     std::uint8_t n2Address_ = 248;
     // The open port's device went away; Poll Now tries it once more.
     bool lineLost_ = false;
+    bool settingsFailureTold_ = false;
 
     CPageView* page_ = nullptr;
     QLabel* statusPane_[2] = {nullptr, nullptr};

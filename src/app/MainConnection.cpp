@@ -2,12 +2,14 @@
 // opened at its speed, and the variant chosen on the page.
 #include <QDialog>
 #include <algorithm>
+#include <cstring>
 
 #include "app/AppTexts.h"
 #include "app/CSettingsKey.h"
 #include "app/CVantrelDlg.h"
 #include "app/Services.h"
 #include "app/pages/CPageView.h"
+#include "platform/SettingsStore.h"
 #include "platform/SimulatedLine.h"
 #include "platform/SystemErrorText.h"
 #include "serial/CCommDialog.h"
@@ -31,7 +33,18 @@ void CVantrelDlg::SelectDevice(int command, int index) {
     OpenPort();
     if (const auto model = CurrentModel()) page_->LoadPage(InfoOf(*model).page);
     FitToPage();
-    OpenSettings().WriteInt("LastDevice", index);
+    SaveSetting("LastDevice", index);
+}
+
+void CVantrelDlg::SaveSetting(const char* name, int value) {
+    if (OpenSettings().WriteInt(name, value) || settingsFailureTold_) return;
+    settingsFailureTold_ = true;
+    const vantrel::SettingsStore& store = vantrel::SettingsStore::User();
+    Messages().Show(
+        this,
+        AppText::kSettingsNotSaved.arg(QString::fromStdString(store.path()),
+                                       QString::fromLocal8Bit(std::strerror(store.saveError()))),
+        QString(), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 // The port the user chose: the command line's for this run, else CommPort.
@@ -104,8 +117,9 @@ void CVantrelDlg::OnSetCommPort() {
     const std::string path = ports_->PathOf(portNumber_);
     if (!path.empty())
         if (const int kept = ports_->AssignPath(path); kept > 0) portNumber_ = kept;
-    OpenSettings().WriteInt("CommPort", portNumber_);
-    portOverride_.reset();
+    SaveSetting("CommPort", portNumber_);
+    // This run uses the confirmed port also when it could not be stored.
+    portOverride_ = portNumber_;
     // The user named a port: from now on it is the real one.
     LeaveDemoMode();
     if (LineBusy()) {
