@@ -81,6 +81,7 @@ public:
 private:
     // One read request: up to 500 ms for the first byte, in pumped slices.
     std::size_t Request(char* into, std::size_t room);
+    void WaitUntilSent(std::size_t bytes);
     void LineGone();
 
     std::unique_ptr<vantrel::SerialLine> line_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <string>
@@ -231,6 +232,98 @@ TEST_F(PortFixture, TapSeesEveryByteWithItsTime) {
     std::string reply;
     port.Read(reply, 64, 0);
     EXPECT_EQ(seen, ">v\r<ok\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The transmit side of a UART: written bytes leave one character time apart,
+// and a purge drops those still queued. `wire` is what reached the far end.
+class TransmitQueueLine final : public vantrel::SerialLine {
+public:
+    TransmitQueueLine(vantrel::Clock& clock, std::string& wire) : clock_(clock), wire_(wire) {}
+    vantrel::ConfigureResult configure(int baud) override {
+        baud_ = baud;
+        return vantrel::ConfigureResult::Ok;
+    }
+    void setDtr(bool) override {}
+    void purge() override {
+        Settle();
+        queue_.clear();
+    }
+    std::size_t write(const std::uint8_t* data, std::size_t len) override {
+        Settle();
+        Duration due = queue_.empty() ? clock_.now() : queue_.back().first;
+        const Duration charTime = std::chrono::microseconds(10'000'000 / baud_);
+        for (std::size_t i = 0; i < len; ++i) {
+            due += charTime;
+            queue_.emplace_back(due, static_cast<char>(data[i]));
+        }
+        return len;
+    }
+    std::size_t outputPending() const override {
+        Settle();
+        return queue_.size();
+    }
+    std::size_t readSome(std::uint8_t*, std::size_t, Duration timeout) override {
+        clock_.sleep(timeout);
+        return 0;
+    }
+    bool hungUp() const override { return false; }
+    int lastError() const override { return 0; }
+
+private:
+    void Settle() const {
+        while (!queue_.empty() && queue_.front().first <= clock_.now()) {
+            wire_ += queue_.front().second;
+            queue_.pop_front();
+        }
+    }
+    vantrel::Clock& clock_;
+    std::string& wire_;
+    int baud_ = 9600;
+    mutable std::deque<std::pair<Duration, char>> queue_;
+};
+
+class TransmitQueueOpener final : public vantrel::LineOpener {
+public:
+    TransmitQueueOpener(vantrel::Clock& clock, std::string& wire) : clock_(clock), wire_(wire) {}
+    std::unique_ptr<vantrel::SerialLine> open(int, int&) override {
+        return std::make_unique<TransmitQueueLine>(clock_, wire_);
+    }
+
+private:
+    vantrel::Clock& clock_;
+    std::string& wire_;
+};
+
+TEST(SerialPortWrite, BackToBackCommandsLeaveWholeAtEveryLineSpeed) {
+    for (const int baud : {300, 1200, 9600}) {
+        SCOPED_TRACE(baud);
+        VirtualClock clock;
+        std::string wire;
+        CSerialPort port;
+        port.SetClock(&clock);
+        port.SetLineOpener(std::make_shared<TransmitQueueOpener>(clock, wire));
+        port.SetPortNumber(1);
+        port.SetBaudRate(baud);
+        ASSERT_EQ(port.Open(), 0);
+        // The window stays live while a write waits for its bytes to leave.
+        Duration longest{0}, last = clock.now();
+        vantrel::SetPumpMessagesHook([&] {
+            longest = std::max(longest, clock.now() - last);
+            last = clock.now();
+        });
+        const Duration t0 = clock.now();
+        EXPECT_EQ(port.Write("k=1.000000\r"), 0);
+        // Write returns once its 11 characters are on the wire.
+        EXPECT_GE(clock.now() - t0, std::chrono::microseconds(11 * 10'000'000 / baud));
+        EXPECT_EQ(port.Write("o=0.000000\r"), 0);
+        vantrel::SetPumpMessagesHook(nullptr);
+        EXPECT_EQ(wire, "k=1.000000\ro=0.000000\r");
+        EXPECT_LE(longest, CSerialPort::kPumpSlice);
+    }
 }
 
 }  // namespace
