@@ -1,8 +1,9 @@
 #include "cli/CliOptions.h"
 
+#include <cctype>
 #include <cstdio>
+#include <string_view>
 
-#include "platform/CSettingsKey.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
 #include "platform/SystemErrorText.h"
@@ -21,15 +22,41 @@ std::optional<CliTarget> UsageError(const std::string& message) {
     return std::nullopt;
 }
 
-// The port the main window remembers, for commands given no port at all.
-int StoredCommPort() {
-    CSettingsKey key;
-    if (!key.SetRootKey(CSettingsKey::CurrentUser) || !key.SetKey("Software\\Vantrel\\", false))
-        return 0;
-    return key.ReadInt("CommPort", 0);
+// "Grove Battery", "grove-battery" and "GroveBattery" are one name: letters
+// and digits only, in lower case.
+std::string Folded(std::string_view name) {
+    std::string out;
+    for (char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The command line's name or the window's, in any letter case.
+std::optional<Model> ModelByAnyName(std::string_view name) {
+    const std::string folded = Folded(name);
+    for (const auto& m : kModels)
+        if (folded == Folded(m.cliName) || folded == Folded(m.name)) return m.model;
+    return std::nullopt;
 }
 
 }  // namespace
+
+void PrintUsage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: vantrel-cli COMMAND [OPTIONS]\n"
+                 "commands:\n"
+                 "  ports   list the serial ports by COM number (busy ones marked)\n"
+                 "  poll    read the live values of an instrument\n"
+                 "  get     read an instrument's settings\n"
+                 "  set     write an instrument's settings\n"
+                 "  clear   clear an instrument's totals\n"
+                 "instrument commands take --model NAME [--variant V] and one of --port N,\n"
+                 "--device PATH or --demo (the model's simulator); --json for JSON output.\n"
+                 "NAME is the model as the window's Device menu or this program spells it,\n"
+                 "in any letter case (Alder, birch, \"Grove Battery\", grove-battery).\n"
+                 "exit codes: 0 success, 1 failure, 2 usage error\n");
+}
 
 std::optional<CliTarget> ParseTarget(const CliArgs& args) {
     CliTarget target;
@@ -40,7 +67,7 @@ std::optional<CliTarget> ParseTarget(const CliArgs& args) {
             arg == "--model" || arg == "--variant" || arg == "--port" || arg == "--device";
         if (takesValue && i + 1 >= args.size()) return UsageError(arg + " needs a value");
         if (arg == "--model") {
-            target.model = ModelByCliName(args[++i]);
+            target.model = ModelByAnyName(args[++i]);
             if (!target.model)
                 return UsageError("unknown model '" + args[i] + "'; models: " + ModelNames());
         } else if (arg == "--variant") {
@@ -65,8 +92,15 @@ std::optional<CliTarget> ParseTarget(const CliArgs& args) {
             target.rest.push_back(arg);
         }
     }
-    if ((target.port != 0) + !target.device.empty() + target.demo > 1)
-        return UsageError("give only one of --port, --device and --demo");
+    const int places = (target.port != 0) + !target.device.empty() + target.demo;
+    if (places > 1) return UsageError("give only one of --port, --device and --demo");
+    if (places == 0) {
+        // Scripts say which instrument they mean; nothing falls back to the
+        // port the window last used.
+        UsageError("give --port N, --device PATH or --demo");
+        PrintUsage(stderr);
+        return std::nullopt;
+    }
     if (target.model) {
         const ModelBinding& binding = BindingOf(*target.model);
         target.variant = VariantByName(binding, variantName);
@@ -109,12 +143,6 @@ bool OpenTarget(const CliTarget& target, CSerialPort& port) {
             return false;
         }
         number = *n;
-    } else if (number == 0) {
-        number = StoredCommPort();
-        if (number == 0) {
-            std::fprintf(stderr, "vantrel-cli: give --port N, --device PATH or --demo\n");
-            return false;
-        }
     }
     port.SetPortNumber(number);
     port.SetBaudRate(info.baud);

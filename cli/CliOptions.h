@@ -1,6 +1,7 @@
 #pragma once
 // Options every instrument command shares: which model, and where the
 // instrument is (--port N, --device PATH or --demo).
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ struct CliTarget {
     bool json = false;                      // --json
     CliArgs rest;                           // everything not recognised here, in order
 };
+
+// The program's usage text.
+void PrintUsage(std::FILE* to);
 
 // Parses the shared options (--model, --variant, --port, --device, --demo,
 // --json); on a usage error prints it and returns nullopt.

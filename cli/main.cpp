@@ -2,25 +2,8 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/CliOptions.h"
 #include "cli/Commands.h"
-
-namespace {
-
-void PrintUsage(std::FILE* to) {
-    std::fprintf(to,
-                 "usage: vantrel-cli COMMAND [OPTIONS]\n"
-                 "commands:\n"
-                 "  ports   list the serial ports by COM number (busy ones marked)\n"
-                 "  poll    read the live values of an instrument\n"
-                 "  get     read an instrument's settings\n"
-                 "  set     write an instrument's settings\n"
-                 "  clear   clear an instrument's totals\n"
-                 "instrument commands take --model NAME [--variant V] and one of --port N,\n"
-                 "--device PATH or --demo (the model's simulator); --json for JSON output.\n"
-                 "exit codes: 0 success, 1 failure, 2 usage error\n");
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     CliArgs args(argv + 1, argv + argc);

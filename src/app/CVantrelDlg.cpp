@@ -27,6 +27,7 @@ CVantrelDlg::CVantrelDlg(MainWindowEnvironment env, QWidget* parent)
       ports_(env.ports ? env.ports : SystemPortCatalog()),
       portOverride_(env.portOverride) {
     port_.SetClock(clock_);
+    port_.SetLineGoneHandler([this] { OnLineGone(); });
     if (env.demo) {
         // Bytes take their real transmission time unless time is virtual.
         demoOpener_ =
@@ -40,6 +41,8 @@ CVantrelDlg::CVantrelDlg(MainWindowEnvironment env, QWidget* parent)
     page_ = new CPageView(this);
     setCentralWidget(page_);
     connect(page_, &CPageView::ElementClicked, this, &CVantrelDlg::OnElementClicked);
+    // A variant list shows and hides blocks of its page.
+    connect(page_, &CPageView::ElementChanged, this, &CVantrelDlg::FitToPage);
 
     pollTimer_.setSingleShot(false);
     connect(&pollTimer_, &QTimer::timeout, this, &CVantrelDlg::OnTimer);
@@ -110,6 +113,8 @@ void CVantrelDlg::RunDeferred() {
 void CVantrelDlg::closeEvent(QCloseEvent* event) {
     if (LineBusy()) {
         deferred_.close = true;
+        busyNoteTimer_.stop();
+        SetStatusText(0, AppText::kClosingAfterExchange);
         event->ignore();
         return;
     }

@@ -104,12 +104,19 @@ private:
     void BuildStatusBar();
     void LayoutStatusPanes();
     void NoteBusy();
+    // Pane 0 names the exchange that runs; the end puts back what it showed
+    // before, unless the exchange itself left a text there (an error).
+    QString BeginActivity(const QString& activity);
+    void EndActivity(const QString& activity, const QString& before);
     // MainConnection.cpp
     int ConfiguredPort() const;
     void SelectDemoInstrument();
     void OnDemoVariantChanged(const QString& id);
     void LeaveDemoMode();
     void UpdateTitle();
+    void OnLineGone();
+    // Writes one of the window's settings; the first failure is told.
+    void SaveSetting(const char* name, int value);
     // CVantrelDlg.cpp: the exchange guard. True (and a short note in pane 0)
     // when an exchange or a parameter dialog holds the line.
     bool LineBusy() const;
@@ -130,12 +137,16 @@ private:
     int currentModel_ = 0;
     int busy_ = 0;
     std::uint8_t n2Address_ = 248;
+    // The open port's device went away; Poll Now tries it once more.
+    bool lineLost_ = false;
+    bool settingsFailureTold_ = false;
 
     CPageView* page_ = nullptr;
     QLabel* statusPane_[2] = {nullptr, nullptr};
     std::map<int, QAction*> commands_;
     QTimer pollTimer_;
     QTimer busyNoteTimer_;
+    QString busyNoteReplaced_;  // what pane 0 showed before "Busy"
     QString titleBase_;
 
     // What arrived during an exchange and waits for its end.

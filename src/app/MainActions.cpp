@@ -40,6 +40,12 @@ void CVantrelDlg::OnElementClicked(const QString& id) {
 
 void CVantrelDlg::OnPollButton() {
     if (RefuseWhileBusy()) return;
+    if (lineLost_) {
+        // The device may be back under its path; one try, and no poll of a
+        // port that is still missing (the open error has said why).
+        OpenPort();
+        if (!port_.IsOpen()) return;
+    }
     {
         CSerialPort::ExchangeGuard guard(port_);
         PollNow();
@@ -76,12 +82,14 @@ void CVantrelDlg::OnClearTotals() {
                             MsgButtons::YesNo, MsgIcon::Warning) == IDYES;
         if (confirmed) {
             CSerialPort::ExchangeGuard guard(port_);
+            const QString before = BeginActivity(AppText::kClearingTotals);
             ShowBusy(true);
             if (const auto clear = BindingOf(*model).clearTotals)
                 clear(MakeDriverContext(), CurrentVariant());
             port_.Wait(std::chrono::milliseconds(100));
             PollNow();
             ShowBusy(false);
+            EndActivity(AppText::kClearingTotals, before);
         }
     }
     RunDeferred();

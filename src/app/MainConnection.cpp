@@ -2,6 +2,7 @@
 // opened at its speed, and the variant chosen on the page.
 #include <QDialog>
 #include <algorithm>
+#include <cstring>
 
 #include "app/AppTexts.h"
 #include "platform/CSettingsKey.h"
@@ -9,6 +10,7 @@
 #include "ui/Services.h"
 #include "app/pages/CPageView.h"
 #include "app/pages/PageDescriptions.h"
+#include "platform/SettingsStore.h"
 #include "platform/SystemErrorText.h"
 #include "serial/CCommDialog.h"
 #include "sim/InstrumentFactory.h"
@@ -46,7 +48,18 @@ void CVantrelDlg::SelectDevice(int command, int index) {
     OpenPort();
     if (const auto model = CurrentModel()) page_->LoadPage(InfoOf(*model).page);
     FitToPage();
-    OpenSettings().WriteInt("LastDevice", index);
+    SaveSetting("LastDevice", index);
+}
+
+void CVantrelDlg::SaveSetting(const char* name, int value) {
+    if (OpenSettings().WriteInt(name, value) || settingsFailureTold_) return;
+    settingsFailureTold_ = true;
+    const vantrel::SettingsStore& store = vantrel::SettingsStore::User();
+    Messages().Show(
+        this,
+        AppText::kSettingsNotSaved.arg(QString::fromStdString(store.path()),
+                                       QString::fromLocal8Bit(std::strerror(store.saveError()))),
+        QString(), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 // The port the user chose: the command line's for this run, else CommPort.
@@ -58,6 +71,7 @@ int CVantrelDlg::ConfiguredPort() const {
 
 void CVantrelDlg::OpenPort() {
     port_.Close();
+    lineLost_ = false;
     int port = ConfiguredPort();
     if (IsDemo()) {
         // The simulated instrument answers on any number a port can have.
@@ -98,12 +112,29 @@ void CVantrelDlg::OpenPort() {
     online_ = 0;
 }
 
+// Said at once, so that the failed polls that follow are not blamed on an
+// instrument that still looks online.
+void CVantrelDlg::OnLineGone() {
+    online_ = 0;
+    lineLost_ = true;
+    const std::string path = IsDemo() ? std::string() : ports_->PathOf(portNumber_);
+    const QString device =
+        path.empty() ? QStringLiteral("COM%1:").arg(portNumber_) : QString::fromStdString(path);
+    SetStatusText(1, AppText::kOfflineDevice.arg(device));
+}
+
 void CVantrelDlg::OnSetCommPort() {
     CCommDialog dialog(*ports_, portNumber_, this);
     if (dialog.exec() != QDialog::Accepted || dialog.SelectedPort() <= 0) return;
     portNumber_ = dialog.SelectedPort();
-    OpenSettings().WriteInt("CommPort", portNumber_);
-    portOverride_.reset();
+    // OK says "this is my port": its number keeps this device in later runs,
+    // also when it was named for this run only (--device).
+    const std::string path = ports_->PathOf(portNumber_);
+    if (!path.empty())
+        if (const int kept = ports_->AssignPath(path); kept > 0) portNumber_ = kept;
+    SaveSetting("CommPort", portNumber_);
+    // This run uses the confirmed port also when it could not be stored.
+    portOverride_ = portNumber_;
     // The user named a port: from now on it is the real one.
     LeaveDemoMode();
     if (LineBusy()) {

@@ -25,9 +25,11 @@ void CVantrelDlg::OnTimer() {
 }
 
 void CVantrelDlg::PollNow() {
+    const QString before = BeginActivity(AppText::kPolling);
     ShowBusy(true);
     PollDevice();
     ShowBusy(false);
+    EndActivity(AppText::kPolling, before);
 }
 
 int CVantrelDlg::PollDevice() {

@@ -22,8 +22,9 @@ void CVantrelDlg::BuildStatusBar() {
     bar->addWidget(statusPane_[1], 1);
     SetStatusText(0, AppText::kIdle);
     SetStatusText(1, AppText::kOffline);
+    busyNoteReplaced_ = AppText::kIdle;
     connect(&busyNoteTimer_, &QTimer::timeout, this, [this] {
-        if (StatusText(0) == AppText::kBusy) SetStatusText(0, AppText::kIdle);
+        if (StatusText(0) == AppText::kBusy) SetStatusText(0, busyNoteReplaced_);
     });
     bar->show();
     LayoutStatusPanes();
@@ -57,6 +58,23 @@ int CVantrelDlg::StatusPaneWidth(int pane) const {
 
 // A request refused because the line is in use: said briefly in pane 0.
 void CVantrelDlg::NoteBusy() {
+    // The note that the window closes matters more than a refusal.
+    if (deferred_.close) return;
+    if (StatusText(0) != AppText::kBusy) busyNoteReplaced_ = StatusText(0);
     SetStatusText(0, AppText::kBusy);
     busyNoteTimer_.start(kBusyNoteMs);
+}
+
+QString CVantrelDlg::BeginActivity(const QString& activity) {
+    const QString before = StatusText(0) == AppText::kBusy ? busyNoteReplaced_ : StatusText(0);
+    if (!deferred_.close) SetStatusText(0, activity);
+    return before;
+}
+
+void CVantrelDlg::EndActivity(const QString& activity, const QString& before) {
+    if (deferred_.close) return;  // says so until the window goes
+    const QString shown = StatusText(0);
+    if (shown != activity && shown != AppText::kBusy) return;
+    busyNoteTimer_.stop();
+    SetStatusText(0, before);
 }

@@ -188,6 +188,12 @@ std::size_t PosixSerialLine::write(const std::uint8_t* data, std::size_t len) {
     return done;
 }
 
+std::size_t PosixSerialLine::outputPending() const {
+    int queued = 0;
+    if (hungUp_ || ::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued < 0) return 0;
+    return static_cast<std::size_t>(queued);
+}
+
 std::size_t PosixSerialLine::readSome(std::uint8_t* buf, std::size_t max, Duration timeout) {
     if (hungUp_ || max == 0) return 0;
     const short revents = WaitFor(fd_, POLLIN, timeout);

@@ -25,6 +25,7 @@ public:
     void purge() override;
     std::size_t write(const std::uint8_t* data, std::size_t len) override;
     std::size_t readSome(std::uint8_t* buf, std::size_t max, Duration timeout) override;
+    std::size_t outputPending() const override;
     bool hungUp() const override { return hungUp_; }
     int lastError() const override { return lastError_; }
 

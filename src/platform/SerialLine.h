@@ -15,10 +15,10 @@ namespace vantrel {
 // open result code (-2 to -5).
 enum class ConfigureResult {
     Ok,
-    TimeoutsFailed,     // -5
-    GetStateFailed,     // -4
-    SettingsRefused,    // -3 (for example an unsupported speed)
-    SetStateFailed,     // -2
+    TimeoutsFailed,   // -5
+    GetStateFailed,   // -4
+    SettingsRefused,  // -3 (for example an unsupported speed)
+    SetStateFailed,   // -2
 };
 
 class SerialLine {
@@ -32,6 +32,9 @@ public:
     virtual void purge() = 0;
     // Returns the number of bytes accepted.
     virtual std::size_t write(const std::uint8_t* data, std::size_t len) = 0;
+    // Bytes accepted by write() that the device has not yet sent; 0 where
+    // the device cannot tell (a pseudo-terminal hands them on at once).
+    virtual std::size_t outputPending() const { return 0; }
     // Waits at most `timeout` for the first byte, then returns at once with
     // every byte already received (up to `max`). 0 means nothing arrived.
     virtual std::size_t readSome(std::uint8_t* buf, std::size_t max, Duration timeout) = 0;

@@ -120,7 +120,9 @@ SettingsStore& SettingsStore::User() {
     return *store;
 }
 
-void SettingsStore::ResetUser() { UserStore().reset(); }
+void SettingsStore::ResetUser() {
+    UserStore().reset();
+}
 
 bool SettingsStore::IsForeignFile() const {
     std::ifstream in(path_, std::ios::binary);
@@ -133,8 +135,14 @@ bool SettingsStore::IsForeignFile() const {
 
 void SettingsStore::KeepForeignFile() const {
     // A file that is not ours (or whose first line was damaged) is moved
-    // aside rather than overwritten, so nothing a user had there is lost.
-    if (IsForeignFile()) ::rename(path_.c_str(), (path_ + ".unreadable").c_str());
+    // aside rather than overwritten, so nothing a user had there is lost:
+    // settings.reg.unreadable, then .unreadable.2, .3 and so on.
+    if (!IsForeignFile()) return;
+    constexpr int kMostKept = 100;
+    std::string aside = path_ + ".unreadable";
+    for (int n = 2; n <= kMostKept && ::access(aside.c_str(), F_OK) == 0; ++n)
+        aside = path_ + ".unreadable." + std::to_string(n);
+    ::rename(path_.c_str(), aside.c_str());
 }
 
 SettingsStore::Tree SettingsStore::load() const {
@@ -166,6 +174,15 @@ SettingsStore::Tree SettingsStore::load() const {
 }
 
 bool SettingsStore::save(const Tree& tree) const {
+    // errno of the step that failed, for the user to be told where and why.
+    saveError_ = 0;
+    errno = 0;
+    if (Save(tree)) return true;
+    saveError_ = errno != 0 ? errno : EIO;
+    return false;
+}
+
+bool SettingsStore::Save(const Tree& tree) const {
     const std::size_t slash = path_.rfind('/');
     if (slash != std::string::npos && !MakeDirs(path_.substr(0, slash))) return false;
     KeepForeignFile();
@@ -192,19 +209,27 @@ bool SettingsStore::save(const Tree& tree) const {
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            const int err = n < 0 ? errno : ENOSPC;
             ::close(fd);
             ::unlink(temp.c_str());
+            errno = err;
             return false;
         }
         done += static_cast<std::size_t>(n);
     }
     // The data must be on disk before the rename makes it the store.
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    int err = ::fsync(fd) == 0 ? 0 : errno;
+    // Closed also when the sync failed, so no descriptor is left behind.
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) {
         ::unlink(temp.c_str());
+        errno = err;
         return false;
     }
     if (::rename(temp.c_str(), path_.c_str()) != 0) {
+        err = errno;
         ::unlink(temp.c_str());
+        errno = err;
         return false;
     }
     return true;

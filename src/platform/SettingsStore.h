@@ -23,6 +23,8 @@ public:
     static void ResetUser();
 
     const std::string& path() const { return path_; }
+    // errno of the last write that could not be saved; 0 after a saved one.
+    int saveError() const { return saveError_; }
 
     bool keyExists(const std::string& key) const;
     bool createKey(const std::string& key);
@@ -37,9 +39,11 @@ private:
     Tree load() const;
     bool save(const Tree& tree) const;
     bool IsForeignFile() const;
+    bool Save(const Tree& tree) const;
     void KeepForeignFile() const;
 
     std::string path_;
+    mutable int saveError_ = 0;
 };
 
 // Canonical form of a key path: backslash-separated, no leading or trailing

@@ -79,6 +79,7 @@ void CSerialPort::Wait(Duration d) {
 void CSerialPort::LineGone() {
     // A vanished device: the port counts as closed from now on.
     line_.reset();
+    if (lineGone_) lineGone_();
 }
 
 int CSerialPort::Write(const void* data, std::size_t& length) {
@@ -89,9 +90,25 @@ int CSerialPort::Write(const void* data, std::size_t& length) {
         tap_(TapDirection::Sent, std::string_view(static_cast<const char*>(data), written),
              clock_->now());
     length = written;
-    if (line_->hungUp()) LineGone();
+    if (line_->hungUp()) {
+        LineGone();
+    } else {
+        WaitUntilSent(written);
+    }
     PumpMessages();
     return 0;
+}
+
+// The next Write purges the transmit queue, so a command must have left it
+// before Write returns (at 300 bit/s a character takes 33 ms). Waited in
+// pumped slices, for no longer than a write may take.
+void CSerialPort::WaitUntilSent(std::size_t bytes) {
+    const Duration deadline = clock_->now() + std::chrono::milliseconds(1000) +
+                              std::chrono::milliseconds(1000) * static_cast<long>(bytes);
+    while (line_ && line_->outputPending() > 0 && clock_->now() < deadline) {
+        clock_->sleep(kPumpSlice);
+        PumpMessages();
+    }
 }
 
 int CSerialPort::Write(std::string_view text) {

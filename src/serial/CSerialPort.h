@@ -39,8 +39,7 @@ public:
     void PulseDtr();
     int Write(const void* data, std::size_t& length);
     int Read(char* buffer, std::size_t& length, int quietCount);
-    int ReadUntil(char* buffer, std::size_t& length, const char* marker, int count,
-                  int quietLimit);
+    int ReadUntil(char* buffer, std::size_t& length, const char* marker, int count, int quietLimit);
 
     // Conveniences over the buffer forms above for callers that keep strings.
     int Write(std::string_view text);
@@ -61,6 +60,10 @@ public:
     using Tap = std::function<void(TapDirection, std::string_view, vantrel::Duration)>;
     void SetTap(Tap tap) { tap_ = std::move(tap); }
 
+    // Told once when the device goes away (hang-up, unplugged adapter); the
+    // port is closed by then. Runs inside the exchange that saw it.
+    void SetLineGoneHandler(std::function<void()> handler) { lineGone_ = std::move(handler); }
+
     // The exchange guard: held by whoever runs a conversation with the
     // instrument, so that nothing started from a pumped event interleaves.
     bool InExchange() const { return exchangeDepth_ > 0; }
@@ -78,6 +81,7 @@ public:
 private:
     // One read request: up to 500 ms for the first byte, in pumped slices.
     std::size_t Request(char* into, std::size_t room);
+    void WaitUntilSent(std::size_t bytes);
     void LineGone();
 
     std::unique_ptr<vantrel::SerialLine> line_;
@@ -88,4 +92,5 @@ private:
     vantrel::Clock* clock_;
     std::shared_ptr<vantrel::LineOpener> opener_;
     Tap tap_;
+    std::function<void()> lineGone_;
 };

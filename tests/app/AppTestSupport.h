@@ -66,6 +66,9 @@ public:
     std::string PathOf(int port) override { return "/dev/fake" + std::to_string(port); }
     int AssignPath(const std::string& path) override {
         assigned.push_back(path);
+        // A listed device keeps its number.
+        for (std::uint32_t port : ports)
+            if (PathOf(static_cast<int>(port)) == path) return static_cast<int>(port);
         const auto n = static_cast<std::uint32_t>(100 + assigned.size());
         ports.push_back(n);
         return static_cast<int>(n);

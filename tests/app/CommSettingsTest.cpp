@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <QTemporaryFile>
 
+#include "../platform/PtyTestSupport.h"
 #include "AppTestSupport.h"
 #include "app/MenuCommands.h"
+#include "platform/PortMap.h"
 #include "serial/CCommDialog.h"
 
 using namespace apptest;
@@ -81,6 +83,37 @@ TEST_F(MainWindowTest, CommSettingsOkStoresThePortAndReopens) {
     EXPECT_EQ(w.PortNumber(), 3);
     EXPECT_EQ(w.StatusText(1), "Online - COM3: @ 1200bps");
     EXPECT_EQ(opener->opened.back(), 3);
+}
+
+// `vantrel --device /dev/pts/N`, then Set Comm Port and OK: the number that
+// device had for this run is stored with its path, so the next start opens
+// the same device instead of finding the number gone.
+TEST_F(MainWindowTest, CommSettingsOkKeepsADeviceNamedForThisRun) {
+    vantrel::testing::PtyPair pty;
+    ASSERT_FALSE(pty.path.empty());
+    vantrel::PortMap::AddSessionPath(pty.path);
+    const auto number = vantrel::PortMap().NumberFor(pty.path);
+    ASSERT_TRUE(number);
+    const std::string stored = "COM" + std::to_string(*number);
+    EXPECT_EQ(vantrel::SettingsStore::User().values(vantrel::PortMap::kStoreKey).count(stored), 0u);
+
+    MainWindowEnvironment env = Environment();
+    env.ports = SystemPortCatalog();
+    env.portOverride = *number;
+    CVantrelDlg& w = Start(env);
+    int preselected = 0;
+    WhenModalOpens<CCommDialog>(w.Port(), [&](CCommDialog& dialog) {
+        preselected = dialog.SelectedPort();
+        dialog.accept();
+    });
+    w.OnSetCommPort();
+    EXPECT_EQ(preselected, *number);
+    EXPECT_EQ(ScratchSettings::Key().ReadInt("CommPort", 0), *number);
+    const auto kept = vantrel::SettingsStore::User().values(vantrel::PortMap::kStoreKey);
+    ASSERT_EQ(kept.count(stored), 1u);
+    const auto& path = kept.at(stored);
+    EXPECT_EQ(std::string(path.begin(), path.end()), pty.path);
+    EXPECT_EQ(w.StatusText(1), QString("Online - COM%1: @ 1200bps").arg(*number));
 }
 
 TEST_F(MainWindowTest, CommSettingsCancelOrNoSelectionChangesNothing) {

@@ -29,6 +29,11 @@ class PollDemo(clitest.CliTestCase):
                 for line, pattern in zip(lines, TEXT_LINES):
                     self.assertRegex(line, pattern)
 
+    def test_window_spelling_of_the_model(self):
+        result = self.cli("poll", "--model", "Alder", "--demo", "--json")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(json.loads(result.stdout)["record"]["ModelText"].lower(), "alder")
+
     def test_json(self):
         for model, keys in RECORD_KEYS.items():
             with self.subTest(model=model):

@@ -1,6 +1,8 @@
 """vantrel-cli exit codes: 0 for help, 2 for anything it cannot parse, with
 the complaint on standard error and nothing on standard output."""
 
+import os
+
 import clitest
 
 
@@ -37,6 +39,11 @@ class Usage(clitest.CliTestCase):
             (["get", "--model", "cedar", "--demo"], "no settings to read or write yet"),
             (["clear", "--model", "alder", "--demo"], "has no totals to clear"),
             (["clear", "--demo"], "usage: vantrel-cli clear"),
+            # No place for the instrument: a usage error, not a failed exchange.
+            (["poll", "--model", "birch"], "give --port N, --device PATH or --demo"),
+            (["get", "--model", "alder"], "usage: vantrel-cli"),
+            (["set", "--model", "alder", "KFactor=2"], "give --port N, --device PATH or --demo"),
+            (["poll", "--model", "grove battery x", "--demo"], "unknown model"),
         ]
         for args, complaint in cases:
             with self.subTest(args=args):
@@ -44,6 +51,29 @@ class Usage(clitest.CliTestCase):
                 self.assertEqual(result.returncode, 2, result.stderr)
                 self.assertIn(complaint, result.stderr)
                 self.assertEqual(result.stdout, "")
+
+    def test_a_stored_port_is_no_place_either(self):
+        # The window's CommPort is not taken for a command that names none.
+        settings = os.path.join(self.env["XDG_CONFIG_HOME"], "Vantrel")
+        os.makedirs(settings, exist_ok=True)
+        with open(os.path.join(settings, "settings.reg"), "w") as f:
+            f.write("Vantrel settings store 1\n[HKEY_CURRENT_USER\\Software\\Vantrel]\n"
+                    "\"CommPort\"=hex:01,00,00,00\n")
+        result = self.cli("poll", "--model", "alder")
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("usage: vantrel-cli", result.stderr)
+
+    def test_model_names_as_the_window_spells_them(self):
+        # Accepted names reach the next check (two places given), a wrong
+        # one stops at the model.
+        names = ["Alder", "ALDER", "alder", "Birch", "Grove Battery", "grove-battery",
+                 "grovebattery", "GroveBattery", "grove_battery", "Dune"]
+        for name in names:
+            with self.subTest(name=name):
+                result = self.cli("poll", "--model", name, "--port", "3", "--demo")
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn("only one of", result.stderr)
+                self.assertNotIn("unknown model", result.stderr)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/CSettingsKey.h"
 #include "platform/SettingsStore.h"
@@ -80,16 +81,30 @@ TEST_F(StoreFixture, DamagedOrForeignFileReadsAsAbsentValues) {
     }
 }
 
-TEST_F(StoreFixture, ForeignFileIsMovedAsideNotOverwritten) {
+TEST_F(StoreFixture, EveryForeignFileIsMovedAsideNoneOverwritten) {
     fs::create_directories(dir / "Vantrel");
-    std::ofstream(dir / "Vantrel" / "settings.reg", std::ios::binary) << "someone else's notes\n";
-    CSettingsKey k = key();
-    EXPECT_TRUE(k.WriteInt("LastDevice", 2));
-    EXPECT_EQ(k.ReadInt("LastDevice", 0), 2);
-    std::ifstream kept(dir / "Vantrel" / "settings.reg.unreadable");
-    std::string text;
-    std::getline(kept, text);
-    EXPECT_EQ(text, "someone else's notes");
+    // Each damaged file goes to a name of its own; the earlier ones stay.
+    const struct {
+        const char* contents;
+        const char* keptAs;
+    } files[] = {
+        {"someone else's notes\n", "settings.reg.unreadable"},
+        {"\x7f"
+         "ELF damaged\n",
+         "settings.reg.unreadable.2"},
+        {"third\n", "settings.reg.unreadable.3"},
+    };
+    for (const auto& f : files) {
+        std::ofstream(dir / "Vantrel" / "settings.reg", std::ios::binary) << f.contents;
+        CSettingsKey k = key();
+        EXPECT_TRUE(k.WriteInt("LastDevice", 2));
+        EXPECT_EQ(k.ReadInt("LastDevice", 0), 2);
+    }
+    for (const auto& f : files) {
+        std::ifstream kept(dir / "Vantrel" / f.keptAs, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(kept)), {});
+        EXPECT_EQ(text, f.contents) << f.keptAs;
+    }
 }
 
 TEST_F(StoreFixture, KeyPathsAndRoots) {
@@ -108,6 +123,13 @@ TEST_F(StoreFixture, WriteFailureIsReportedNotHidden) {
     CSettingsKey k;
     EXPECT_FALSE(k.SetKey("Software\\Vantrel\\", true));
     EXPECT_FALSE(k.WriteInt("LastDevice", 1));
+    // Why, for the user to be told.
+    EXPECT_EQ(SettingsStore::User().saveError(), ENOTDIR);
+
+    fs::remove(dir / "Vantrel");
+    EXPECT_TRUE(k.SetKey("Software\\Vantrel\\", true));
+    EXPECT_TRUE(k.WriteInt("LastDevice", 1));
+    EXPECT_EQ(SettingsStore::User().saveError(), 0);
 }
 
 }  // namespace

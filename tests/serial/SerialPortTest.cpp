@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <string>
@@ -48,15 +49,16 @@ TEST_F(PortFixture, SilentLineEndsAfterQuietTime) {
         int q;
         Duration expected;
     } cases[] = {
-        {"Read q=0", false, 0, 500ms}, {"Read q=2", false, 2, 1500ms},
-        {"Read q=3", false, 3, 2000ms}, {"Read q=6", false, 6, 3500ms},
+        {"Read q=0", false, 0, 500ms},      {"Read q=2", false, 2, 1500ms},
+        {"Read q=3", false, 3, 2000ms},     {"Read q=6", false, 6, 3500ms},
         {"ReadUntil q=2", true, 2, 1000ms}, {"ReadUntil q=6", true, 6, 3000ms},
     };
     for (const auto& c : cases) {
         char buf[65];
         std::size_t len = 64;
         const Duration t0 = clock.now();
-        const int rc = c.until ? port.ReadUntil(buf, len, "\r\n>", 5, c.q) : port.Read(buf, len, c.q);
+        const int rc =
+            c.until ? port.ReadUntil(buf, len, "\r\n>", 5, c.q) : port.Read(buf, len, c.q);
         EXPECT_EQ(rc, 0) << c.what;
         EXPECT_EQ(len, 0u) << c.what;
         EXPECT_STREQ(buf, "") << c.what;
@@ -188,6 +190,13 @@ TEST_F(PortFixture, VanishedDeviceEndsTheReadAndClosesThePort) {
     vantrel::SetPumpMessagesHook([&] {
         if (clock.now() > 100ms) l.hangUp();
     });
+    // The owner hears of it once, with the port already closed.
+    int told = 0;
+    bool openWhenTold = true;
+    port.SetLineGoneHandler([&] {
+        ++told;
+        openWhenTold = port.IsOpen();
+    });
     const Duration t0 = clock.now();
     EXPECT_EQ(port.Read(buf, len, 6), 0);
     vantrel::SetPumpMessagesHook(nullptr);
@@ -195,6 +204,8 @@ TEST_F(PortFixture, VanishedDeviceEndsTheReadAndClosesThePort) {
     EXPECT_LT(since(t0), 1s);
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(port.Write("v\r"), -1);
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(openWhenTold);
 }
 
 TEST_F(PortFixture, WaitingPumpsMessagesInShortSlices) {
@@ -221,6 +232,98 @@ TEST_F(PortFixture, TapSeesEveryByteWithItsTime) {
     std::string reply;
     port.Read(reply, 64, 0);
     EXPECT_EQ(seen, ">v\r<ok\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The transmit side of a UART: written bytes leave one character time apart,
+// and a purge drops those still queued. `wire` is what reached the far end.
+class TransmitQueueLine final : public vantrel::SerialLine {
+public:
+    TransmitQueueLine(vantrel::Clock& clock, std::string& wire) : clock_(clock), wire_(wire) {}
+    vantrel::ConfigureResult configure(int baud) override {
+        baud_ = baud;
+        return vantrel::ConfigureResult::Ok;
+    }
+    void setDtr(bool) override {}
+    void purge() override {
+        Settle();
+        queue_.clear();
+    }
+    std::size_t write(const std::uint8_t* data, std::size_t len) override {
+        Settle();
+        Duration due = queue_.empty() ? clock_.now() : queue_.back().first;
+        const Duration charTime = std::chrono::microseconds(10'000'000 / baud_);
+        for (std::size_t i = 0; i < len; ++i) {
+            due += charTime;
+            queue_.emplace_back(due, static_cast<char>(data[i]));
+        }
+        return len;
+    }
+    std::size_t outputPending() const override {
+        Settle();
+        return queue_.size();
+    }
+    std::size_t readSome(std::uint8_t*, std::size_t, Duration timeout) override {
+        clock_.sleep(timeout);
+        return 0;
+    }
+    bool hungUp() const override { return false; }
+    int lastError() const override { return 0; }
+
+private:
+    void Settle() const {
+        while (!queue_.empty() && queue_.front().first <= clock_.now()) {
+            wire_ += queue_.front().second;
+            queue_.pop_front();
+        }
+    }
+    vantrel::Clock& clock_;
+    std::string& wire_;
+    int baud_ = 9600;
+    mutable std::deque<std::pair<Duration, char>> queue_;
+};
+
+class TransmitQueueOpener final : public vantrel::LineOpener {
+public:
+    TransmitQueueOpener(vantrel::Clock& clock, std::string& wire) : clock_(clock), wire_(wire) {}
+    std::unique_ptr<vantrel::SerialLine> open(int, int&) override {
+        return std::make_unique<TransmitQueueLine>(clock_, wire_);
+    }
+
+private:
+    vantrel::Clock& clock_;
+    std::string& wire_;
+};
+
+TEST(SerialPortWrite, BackToBackCommandsLeaveWholeAtEveryLineSpeed) {
+    for (const int baud : {300, 1200, 9600}) {
+        SCOPED_TRACE(baud);
+        VirtualClock clock;
+        std::string wire;
+        CSerialPort port;
+        port.SetClock(&clock);
+        port.SetLineOpener(std::make_shared<TransmitQueueOpener>(clock, wire));
+        port.SetPortNumber(1);
+        port.SetBaudRate(baud);
+        ASSERT_EQ(port.Open(), 0);
+        // The window stays live while a write waits for its bytes to leave.
+        Duration longest{0}, last = clock.now();
+        vantrel::SetPumpMessagesHook([&] {
+            longest = std::max(longest, clock.now() - last);
+            last = clock.now();
+        });
+        const Duration t0 = clock.now();
+        EXPECT_EQ(port.Write("k=1.000000\r"), 0);
+        // Write returns once its 11 characters are on the wire.
+        EXPECT_GE(clock.now() - t0, std::chrono::microseconds(11 * 10'000'000 / baud));
+        EXPECT_EQ(port.Write("o=0.000000\r"), 0);
+        vantrel::SetPumpMessagesHook(nullptr);
+        EXPECT_EQ(wire, "k=1.000000\ro=0.000000\r");
+        EXPECT_LE(longest, CSerialPort::kPumpSlice);
+    }
 }
 
 }  // namespace

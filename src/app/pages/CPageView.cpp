@@ -145,6 +145,9 @@ bool CPageView::LoadPage(int resource) {
     }
     Pages::RunSelectionScript(page->script, 0, *this);
     d->layout->addWidget(d->body);
+    // A layout shows a widget added to a visible parent only once the event
+    // loop runs; whoever sizes the window right after a load must see it now.
+    d->body->show();
     return true;
 }
 
