@@ -4,6 +4,8 @@
 
 #include "sim/models/AlderSimulator.h"
 #include "sim/models/BirchSimulator.h"
+#include "sim/models/CedarSimulator.h"
+#include "sim/models/FernSimulator.h"
 
 namespace vantrel::sim {
 namespace {
@@ -17,6 +19,8 @@ std::shared_ptr<Instrument> Make() {
 constexpr SimulatorEntry kSimulators[] = {
     {Model::Alder, "", Make<AlderSimulator>},
     {Model::Birch, "", Make<BirchSimulator>},
+    {Model::Cedar, "", Make<CedarSimulator>},
+    {Model::Fern, "", Make<FernSimulator>},
 };
 
 std::span<const SimulatorEntry> current = kSimulators;

@@ -5,6 +5,8 @@
 #include "ui/MainWindowLink.h"
 #include "dialogs/CConfigAlderDlg.h"
 #include "dialogs/CConfigBirchDlg.h"
+#include "dialogs/CConfigCedarDlg.h"
+#include "dialogs/CConfigFernDlg.h"
 
 namespace {
 
@@ -18,10 +20,10 @@ void RunModal(MainWindowLink& main, const ModelVariant&, const QString& status0,
 constexpr std::array<ModelWindowEntry, 8> kEntries{{
     {Model::Alder, &RunModal<CConfigAlderDlg>, {}},
     {Model::Birch, &RunModal<CConfigBirchDlg>, {}},
-    {Model::Cedar, nullptr, {}},
+    {Model::Cedar, &RunModal<CConfigCedarDlg>, {}},
     {Model::Dune, nullptr, {}},
     {Model::Eskar, nullptr, {}},
-    {Model::Fern, nullptr, {}},
+    {Model::Fern, &RunModal<CConfigFernDlg>, {}},
     {Model::Grove, nullptr, {}},
     {Model::GroveBattery, nullptr, {}},
 }};

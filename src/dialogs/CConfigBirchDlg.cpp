@@ -75,25 +75,7 @@ void CConfigBirchDlg::ShowParameters() {
 // Picks the type button and list row that fit the record's type, K and
 // offset; K, offset and their fields stay as read.
 void CConfigBirchDlg::ShowSensorType() {
-    CSensorTypeGroup& group = *sensorType_;
-    const auto selectRow = [this](std::size_t row) {
-        SelectRow(CSensorTypeGroup::kModelListId, static_cast<int>(row));
-    };
-    if (record_.InputType == kInputFern) {
-        group.ShowFernSensor(record_.KFactor, record_.Offset);
-    } else if (record_.InputType == kInputPulse) {
-        if (const auto row = FirstMatchingRow(TeeRows(), record_.KFactor, record_.Offset)) {
-            SetCheck(CSensorTypeGroup::kHeathTeeId, true);
-            group.ApplyListSteps(CSensorTypeGroup::kHeathTeeId);
-            selectRow(*row);
-        } else {
-            SetCheck(CSensorTypeGroup::kHeathInsertId, true);
-            group.RunTypeHandler(CSensorTypeGroup::kHeathInsertId);
-        }
-    } else {
-        SetCheck(CSensorTypeGroup::kSineId, true);
-        group.RunTypeHandler(CSensorTypeGroup::kSineId);
-    }
+    sensorType_->ShowInputType(record_.InputType, record_.KFactor, record_.Offset);
 }
 
 void CConfigBirchDlg::UnitsChanged() {

@@ -144,6 +144,24 @@ void CSensorTypeGroup::ShowFernSensor(double kFactor, double offset) {
     rememberedFernRow_ = static_cast<int>(row);
 }
 
+void CSensorTypeGroup::ShowInputType(char inputType, double kFactor, double offset) {
+    if (inputType == kInputFern) {
+        ShowFernSensor(kFactor, offset);
+    } else if (inputType == kInputPulse) {
+        if (const auto row = FirstMatchingRow(TeeRows(), kFactor, offset)) {
+            dialog_.SetCheck(kHeathTeeId, true);
+            ApplyListSteps(kHeathTeeId);
+            dialog_.SelectRow(kModelListId, static_cast<int>(*row));
+        } else {
+            dialog_.SetCheck(kHeathInsertId, true);
+            RunTypeHandler(kHeathInsertId);
+        }
+    } else {
+        dialog_.SetCheck(kSineId, true);
+        RunTypeHandler(kSineId);
+    }
+}
+
 void CSensorTypeGroup::UncheckAll() {
     // An exclusive group keeps one button checked; let go of it for a moment.
     buttons_->setExclusive(false);

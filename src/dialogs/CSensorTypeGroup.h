@@ -56,6 +56,11 @@ public:
     // and offset selected (the first row when none does); K, offset and
     // their fields stay as they are.
     void ShowFernSensor(double kFactor, double offset);
+    // Checks the type button and list row that fit a record's input type, K
+    // and offset (a Heath Tee row that matches, else Heath Insert, for a
+    // pulse sensor; Sine for any other type); K, offset and their fields
+    // stay as they are. The buttons must be unchecked first.
+    void ShowInputType(char inputType, double kFactor, double offset);
     int RememberedFernRow() const { return rememberedFernRow_; }
     void SetRememberedFernRow(int row) { rememberedFernRow_ = row; }
 

@@ -1,6 +1,7 @@
 // The table of model bindings.
 #include <array>
 
+#include "models/CedarFernBindings.h"
 #include "models/FlowMonitorBindings.h"
 #include "models/ModelBinding.h"
 #include "sim/InstrumentFactory.h"
@@ -13,10 +14,10 @@ constexpr std::array<ModelVariant, 1> kOneForm{{{"", 0}}};
 constexpr std::array<ModelBinding, 8> kBindings{{
     {Model::Alder, kOneForm, &PollAlder, &AlderSettingsRecord, nullptr, {}},
     {Model::Birch, kOneForm, &PollBirch, &BirchSettingsRecord, nullptr, {}},
-    {Model::Cedar, kOneForm, nullptr, nullptr, nullptr, {.alarms = true}},
+    {Model::Cedar, kOneForm, &PollCedar, &CedarSettingsRecord, nullptr, {.alarms = true}},
     {Model::Dune, kOneForm, nullptr, nullptr, nullptr, {.totals = true, .networkTools = true}},
     {Model::Eskar, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},
-    {Model::Fern, kOneForm, nullptr, nullptr, nullptr, {}},
+    {Model::Fern, kOneForm, &PollFern, &FernSettingsRecord, nullptr, {}},
     {Model::Grove, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},
     {Model::GroveBattery, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},
 }};

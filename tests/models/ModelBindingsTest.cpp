@@ -9,6 +9,8 @@
 
 #include "devices/CAlderDevice.h"
 #include "devices/CBirchDevice.h"
+#include "devices/CCedarDevice.h"
+#include "devices/CFernDevice.h"
 #include "models/ModelBinding.h"
 #include "sim/testing/SimulatedPort.h"
 #include "serial/CSerialPort.h"
@@ -91,6 +93,8 @@ void ExpectWriteOrderCoversTheSettings() {
 TEST(RecordTables, TheWriteOrderNamesEachSettingOnce) {
     ExpectWriteOrderCoversTheSettings<AlderRecord>();
     ExpectWriteOrderCoversTheSettings<BirchRecord>();
+    ExpectWriteOrderCoversTheSettings<CedarRecord>();
+    ExpectWriteOrderCoversTheSettings<FernRecord>();
 }
 
 TEST(ModelBindings, ASettingsRecordWrittenBackUnchangedReadsTheSame) {

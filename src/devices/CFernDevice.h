@@ -1,0 +1,50 @@
+#pragma once
+// The Fern insertion flow sensor with its analog 4-20 mA output. Like the
+// Cedar it keeps the chosen unit as its factor and reports the rate and the
+// analog range in that unit.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "devices/DriverContext.h"
+#include "devices/RateUnits.h"
+#include "devices/RecordField.h"
+
+struct FernRecord {
+    std::string ModelText;
+    std::string Version;
+    std::int32_t ValueZ = 0;
+    double KFactor = 0;
+    double Offset = 0;
+    double RateFactor = 0;
+    double ValueI = 0;
+    double FilterCoefficient = 0;
+    double CurrentRate = 0;
+    double Rate20mA = 0;
+    double Rate4mA = 0;
+    std::int32_t Code4mA = 0;
+    std::int32_t Code20mA = 0;
+    std::int32_t ValueT = 0;
+};
+
+class CFernDevice {
+public:
+    explicit CFernDevice(const DriverContext& context);
+    int ReadAll(FernRecord& record);
+    int WriteParameters(const FernRecord& record);
+
+    const UnitsTable& RateUnits() const { return rateUnits_; }
+    // The row of RateUnits whose factor the record's RateFactor is.
+    std::size_t RateUnitsIndex(const FernRecord& record) const;
+
+private:
+    void InitUnits();
+    DriverContext context_;
+    UnitsTable rateUnits_;
+};
+
+template <>
+struct RecordTraits<FernRecord> {
+    static std::span<const RecordField<FernRecord>> Fields();
+    static std::span<const std::string_view> WriteOrder();
+};

@@ -1,0 +1,150 @@
+#include "dialogs/CConfigFernDlg.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "dialogs/FernSettings.h"
+#include "dialogs/FlowSensorControls.h"
+#include "dialogs/FlowUnitsChoice.h"
+#include "dialogs/NumberText.h"
+
+namespace {
+constexpr int kFieldLimit = 8;
+}  // namespace
+
+CConfigFernDlg::CConfigFernDlg(MainWindowLink& main, const QString& status0, const QString& status1,
+                               QWidget* parent)
+    : CParameterDialogBase(main, status0, status1, parent),
+      rateUnits_(CFernDevice(DriverContext{}).RateUnits()) {
+    setWindowTitle(QStringLiteral("Vantrel Fern Parameters"));
+    BuildSensorGroup();
+    BuildAnalogGroup();
+    for (const int id : {int{kKFactorId}, int{kOffsetId}, int{kRate4mAId}, int{kRate20mAId}})
+        SetFieldLimit(id, kFieldLimit);
+    FinishSetUp({.decimal = {kKFactorId, kOffsetId, kRate4mAId, kRate20mAId},
+                 .negatable = {kKFactorId, kOffsetId, kRate4mAId, kRate20mAId},
+                 .exempt = {}});
+}
+
+void CConfigFernDlg::BuildSensorGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Flow Sensor Configuration"), this);
+    auto* grid = new QGridLayout(group);
+    int column = 0;
+    for (const auto& [id, text] :
+         {std::pair{kPvcId, "PVC"}, {kPvdfId, "PVDF"}, {kOtherId, "Other"}}) {
+        auto* button = Add(id, new QRadioButton(QString::fromLatin1(text), group));
+        grid->addWidget(button, 0, column++);
+        connect(button, &QRadioButton::clicked, this, [this, id] { MaterialClicked(id); });
+    }
+    auto* models = Add(kModelListId, new QComboBox(group));
+    for (int row = 0; row < kFernModelRows; ++row) models->addItem(DialogText(FernModelText(row)));
+    models->setCurrentIndex(0);
+    grid->addWidget(models, 1, 0, 1, 3);
+    connect(models, &QComboBox::activated, this, &CConfigFernDlg::ModelChosen);
+    AddLabelledRow(grid, 2, "K =", Add(kKFactorId, new QLineEdit(group)));
+    AddLabelledRow(grid, 3, "Offset =", Add(kOffsetId, new QLineEdit(group)));
+    auto* units = Add(kUnitsId, new QComboBox(group));
+    for (const UnitsRow& row : rateUnits_) units->addItem(DialogText(row.name));
+    AddLabelledRow(grid, 4, "Flow Rate Units =", units);
+    connect(units, &QComboBox::activated, this, &CConfigFernDlg::ShowUnitName);
+    Body()->addWidget(group);
+}
+
+void CConfigFernDlg::BuildAnalogGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Analog Loop Settings"), this);
+    auto* grid = new QGridLayout(group);
+    AddLabelledRow(grid, 0, "Low Setting ( 4 mA ) = ", Add(kRate4mAId, new QLineEdit(group)),
+                   Add(kUnit4mAId, new QLabel(QStringLiteral("gpm"), group)));
+    AddLabelledRow(grid, 1, "High Setting ( 20 mA ) = ", Add(kRate20mAId, new QLineEdit(group)),
+                   Add(kUnit20mAId, new QLabel(QStringLiteral("gpm"), group)));
+    Body()->addWidget(group);
+
+    auto* filterGroup = new QGroupBox(QStringLiteral("Flow Rate Filter"), this);
+    auto* layout = new QVBoxLayout(filterGroup);
+    auto* filter = Add(kFilterId, new QComboBox(filterGroup));
+    for (int row = 0; row < kFernFilterRows; ++row) filter->addItem(QString::number(row));
+    layout->addWidget(filter);
+    Body()->addWidget(filterGroup);
+}
+
+void CConfigFernDlg::ApplyDefaults() {
+    ApplyFernDefaults(record_);
+    ShowParameters();
+}
+
+void CConfigFernDlg::ShowParameters() {
+    SetNumberText(kKFactorId, record_.KFactor, FormatFixed(record_.KFactor, 6));
+    SetNumberText(kOffsetId, record_.Offset, FormatFixed(record_.Offset, 6));
+    SelectRow(kUnitsId, static_cast<int>(CFernDevice(DriverContext{}).RateUnitsIndex(record_)));
+    ShowUnitName();
+    SetCheck(kPvcId, false);
+    SetCheck(kPvdfId, false);
+    SetCheck(kOtherId, false);
+    if (const auto match = MatchFernSensor(record_.KFactor, record_.Offset)) {
+        Show(kModelListId, true);
+        SetCheck(match->material == FernMaterial::Pvc ? kPvcId : kPvdfId, true);
+        SelectRow(kModelListId, match->row);
+    } else {
+        Show(kModelListId, false);
+        SetCheck(kOtherId, true);
+    }
+    // The range with the digits its settings carry: an unchanged Send
+    // writes back what the instrument holds.
+    SetNumberText(kRate4mAId, record_.Rate4mA, Rate4mAText(record_));
+    SetNumberText(kRate20mAId, record_.Rate20mA, Rate20mAText(record_));
+    SelectRow(kFilterId, FernFilterRowOf(record_.FilterCoefficient).value_or(-1));
+}
+
+void CConfigFernDlg::MaterialClicked(int id) {
+    Show(kModelListId, id != kOtherId);
+    // PVC takes its row's values at once; PVDF waits for a row to be chosen.
+    if (id == kPvcId) ModelChosen();
+}
+
+void CConfigFernDlg::ModelChosen() {
+    const int row = SelectedRow(kModelListId);
+    if (row < 0 || row >= kFernModelRows) return;
+    const FernSensorValues values =
+        FernSensor(IsChecked(kPvcId) ? FernMaterial::Pvc : FernMaterial::Pvdf, row);
+    record_.KFactor = values.kFactor;
+    record_.Offset = values.offset;
+    SetText(kKFactorId, QString::fromStdString(FormatFixed(values.kFactor, 6)));
+    SetText(kOffsetId, QString::fromStdString(FormatFixed(values.offset, 6)));
+}
+
+// Only the labels change: the instrument converts the range itself.
+void CConfigFernDlg::ShowUnitName() {
+    const auto row = RowOfSelection(SelectedRow(kUnitsId), rateUnits_.size());
+    const QString name = row ? DialogText(rateUnits_[*row].name) : QString();
+    SetText(kUnit4mAId, name);
+    SetText(kUnit20mAId, name);
+}
+
+void CConfigFernDlg::CopyControlsToRecord() {
+    record_.KFactor = ReadNumber(kKFactorId);
+    record_.Offset = ReadNumber(kOffsetId);
+    if (const auto row = RowOfSelection(SelectedRow(kUnitsId), rateUnits_.size()))
+        record_.RateFactor = rateUnits_[*row].factor;
+    // With no filter row chosen the instrument keeps its own coefficient.
+    const int filterRow = SelectedRow(kFilterId);
+    if (filterRow >= 0 && filterRow < kFernFilterRows)
+        record_.FilterCoefficient = FernFilterOfRow(filterRow);
+    record_.Rate20mA = ReadNumber(kRate20mAId);
+    record_.Rate4mA = ReadNumber(kRate4mAId);
+}
+
+int CConfigFernDlg::ReadRecord(const DriverContext& context) {
+    CFernDevice device(context);
+    return device.ReadAll(record_);
+}
+
+void CConfigFernDlg::WriteRecord(const DriverContext& context) {
+    const FernRecord toWrite = record_;
+    CFernDevice device(context);
+    device.WriteParameters(toWrite);
+}

@@ -1,0 +1,68 @@
+#include "dialogs/FernSettings.h"
+
+#include <cmath>
+
+#include "dialogs/SensorTables.h"
+#include "dialogs/SettingText.h"
+
+namespace {
+
+// The sensor-type group's Fern rows: five PVC models, then five PVDF ones.
+std::span<const SensorRow> RowsOf(FernMaterial material) {
+    return FernRows().subspan(material == FernMaterial::Pvc ? 0 : kFernModelRows, kFernModelRows);
+}
+
+}  // namespace
+
+std::string_view FernModelText(int row) {
+    static constexpr std::string_view kTexts[kFernModelRows] = {"model A", "model B", "model C",
+                                                                "model D", "model E"};
+    return row >= 0 && row < kFernModelRows ? kTexts[row] : std::string_view();
+}
+
+FernSensorValues FernSensor(FernMaterial material, int row) {
+    const SensorRow& sensor = RowsOf(material)[static_cast<std::size_t>(row)];
+    return {sensor.kFactor, sensor.offset};
+}
+
+std::optional<FernSensorMatch> MatchFernSensor(double kFactor, double offset) {
+    for (const FernMaterial material : {FernMaterial::Pvc, FernMaterial::Pvdf})
+        if (const auto row = FirstMatchingRow(RowsOf(material), kFactor, offset))
+            return FernSensorMatch{material, static_cast<int>(*row)};
+    return std::nullopt;
+}
+
+std::optional<int> FernFilterRowOf(double filterCoefficient) {
+    if (!(std::fabs(filterCoefficient) < 2.0 * kFernFilterRows + 2.0)) return std::nullopt;
+    const int row = static_cast<int>(filterCoefficient) / 2;
+    if (row < 0 || row >= kFernFilterRows) return std::nullopt;
+    return row;
+}
+
+double FernFilterOfRow(int row) {
+    return 2.0 * row;
+}
+
+void ApplyFernDefaults(FernRecord& record) {
+    const FernSensorValues pvcA = FernSensor(FernMaterial::Pvc, 0);
+    record.KFactor = pvcA.kFactor;
+    record.Offset = pvcA.offset;
+    record.FilterCoefficient = 10;
+    record.RateFactor = 1.0;
+    record.Rate4mA = 0;
+    record.Rate20mA = 10000;
+}
+
+std::string Rate4mAText(const FernRecord& record) {
+    return SettingText("l", record.Rate4mA);
+}
+std::string Rate20mAText(const FernRecord& record) {
+    return SettingText("h", record.Rate20mA);
+}
+
+std::string FernSensorText(const FernRecord& record) {
+    const auto match = MatchFernSensor(record.KFactor, record.Offset);
+    if (!match) return "Other";
+    return std::string(match->material == FernMaterial::Pvc ? "PVC " : "PVDF ") +
+           std::string(FernModelText(match->row));
+}

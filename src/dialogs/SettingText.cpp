@@ -1,0 +1,15 @@
+#include "dialogs/SettingText.h"
+
+#include "devices/ReplyHelpers.h"
+
+std::string SettingText(std::string_view key, double value) {
+    const std::string command = FloatSetting(key, value);
+    // Between "<key>=" and the CR.
+    std::string text = command.substr(key.size() + 1, command.size() - key.size() - 2);
+    if (text.find('.') == std::string::npos) return text;
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    if (text.empty() || text == "-") return "0";
+    if (text == "-0") return "0";
+    return text;
+}

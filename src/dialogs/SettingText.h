@@ -1,0 +1,9 @@
+#pragma once
+// A fixed-point setting shown as the instrument will get it back: the digits
+// its command carries, without trailing zeros. An unchanged field then sends
+// exactly what the instrument holds (2.5 stays 2.5, never 3).
+#include <string>
+#include <string_view>
+
+// "2.5" for 2.5 under key "e" (e=2.500000), "10000" for 10000 under "h".
+std::string SettingText(std::string_view key, double value);

@@ -1,0 +1,138 @@
+#include "models/CedarFernBindings.h"
+
+#include "devices/CCedarDevice.h"
+#include "devices/CFernDevice.h"
+#include "devices/ReadRetry.h"
+#include "dialogs/CedarSettings.h"
+#include "dialogs/FernSettings.h"
+#include "dialogs/NumberText.h"
+#include "dialogs/SensorTables.h"
+
+namespace {
+
+void FailLikeEveryPoll(PollOutcome& outcome) {
+    outcome.failureText = kPollFailedText;
+    outcome.failureCaption = kPollFailedCaption;
+    outcome.uncheckAutoPoll = true;
+}
+
+template <class Device>
+std::string UnitsName(const Device& device, std::size_t row) {
+    return device.RateUnits()[row].name;
+}
+
+// One alarm query of the Cedar's poll: the bold text while the alarm is
+// activated. A failed query shows the box but keeps Auto Poll on; what the
+// poll wrote before stays.
+bool ShowAlarm(PollOutcome& outcome, int result, std::uint32_t word, const char* id,
+               const char* activatedMarkup) {
+    if (result != 0) {
+        outcome.result = result;
+        outcome.failureText = kPollFailedText;
+        outcome.failureCaption = kPollFailedCaption;
+        outcome.uncheckAutoPoll = false;
+        return false;
+    }
+    outcome.Markup(id, CedarAlarmStatus::FromWord(word).activated ? activatedMarkup : "");
+    return true;
+}
+
+struct CedarView {
+    static std::optional<std::string> Check(const CedarRecord& r, const CCedarDevice&) {
+        const auto problem = CheckAlarmOrder(r);
+        if (!problem) return std::nullopt;
+        std::string text(AlarmOrderMessage(*problem));
+        // The dialog's two lines; the second is what the dialog then does.
+        return text.substr(0, text.find('\n'));
+    }
+    static std::vector<ShownSetting> Shown(const CedarRecord& r, const CCedarDevice& device) {
+        const std::string unit = " " + UnitsName(device, device.RateUnitsIndex(r));
+        const auto seconds = [](std::int32_t s) { return std::to_string(s) + " sec"; };
+        return {
+            {"K", FormatFixed(r.KFactor, 6)},
+            {"Offset", FormatFixed(r.Offset, 6)},
+            {"Sensor Type", std::string(InputTypeName(r.InputType))},
+            {"Flow Rate Units", UnitsName(device, device.RateUnitsIndex(r))},
+            {"High Alarm", std::string(AlarmModeName(r.HighAlarmMode))},
+            {"High Set Point", HighSetPointText(r) + unit},
+            {"High Release Point", HighReleasePointText(r) + unit},
+            {"High Set Point Delay", seconds(r.HighSetDelay)},
+            {"High Release Point Delay", seconds(r.HighReleaseDelay)},
+            {"Low Alarm", std::string(AlarmModeName(r.LowAlarmMode))},
+            {"Low Set Point", LowSetPointText(r) + unit},
+            {"Low Release Point", LowReleasePointText(r) + unit},
+            {"Low Set Point Delay", seconds(r.LowSetDelay)},
+            {"Low Release Point Delay", seconds(r.LowReleaseDelay)},
+        };
+    }
+};
+
+struct FernView {
+    static std::optional<std::string> Check(const FernRecord&, const CFernDevice&) {
+        return std::nullopt;
+    }
+    static std::vector<ShownSetting> Shown(const FernRecord& r, const CFernDevice& device) {
+        const std::string unit = " " + UnitsName(device, device.RateUnitsIndex(r));
+        const auto filterRow = FernFilterRowOf(r.FilterCoefficient);
+        return {
+            {"Sensor", FernSensorText(r)},
+            {"K", FormatFixed(r.KFactor, 6)},
+            {"Offset", FormatFixed(r.Offset, 6)},
+            {"Flow Rate Units", UnitsName(device, device.RateUnitsIndex(r))},
+            {"Low Setting ( 4 mA )", Rate4mAText(r) + unit},
+            {"High Setting ( 20 mA )", Rate20mAText(r) + unit},
+            {"Flow Rate Filter", filterRow ? std::to_string(*filterRow)
+                                           : "(none: " + FormatFixed(r.FilterCoefficient, 6) + ")"},
+        };
+    }
+};
+
+}  // namespace
+
+PollOutcome PollCedar(const DriverContext& context, const ModelVariant&) {
+    PollOutcome outcome;
+    CCedarDevice device(context);
+    CedarRecord record;
+    outcome.result = ReadWithRetry([&] { return device.ReadAll(record); });
+    if (outcome.Failed()) {
+        FailLikeEveryPoll(outcome);
+        return outcome;
+    }
+    outcome.recordJson = RecordJson(record);
+    outcome.Text("FlowRate", FormatFixed(record.CurrentRate, 2));
+    outcome.Text("verlbtext", "Ver");
+    outcome.Text("vertext", record.Version);
+    std::uint32_t word = 0;
+    int result = device.ReadHighAlarmStatus(word);
+    if (!ShowAlarm(outcome, result, word, "HighAlarmText", "<b>High Alarm Activated</b>"))
+        return outcome;
+    result = device.ReadLowAlarmStatus(word);
+    if (!ShowAlarm(outcome, result, word, "LowAlarmText", "<b>Low Alarm Activated</b>"))
+        return outcome;
+    outcome.Text("FlowRateUnits", UnitsName(device, device.RateUnitsIndex(record)));
+    return outcome;
+}
+
+PollOutcome PollFern(const DriverContext& context, const ModelVariant&) {
+    PollOutcome outcome;
+    CFernDevice device(context);
+    FernRecord record;
+    outcome.result = ReadWithRetry([&] { return device.ReadAll(record); });
+    if (outcome.Failed()) {
+        FailLikeEveryPoll(outcome);
+        return outcome;
+    }
+    outcome.recordJson = RecordJson(record);
+    outcome.Text("FlowRate", FormatFixed(record.CurrentRate, 2));
+    outcome.Text("FlowRateUnits", UnitsName(device, device.RateUnitsIndex(record)));
+    outcome.Text("verlbtext", "Ver");
+    outcome.Text("vertext", record.Version);
+    return outcome;
+}
+
+std::unique_ptr<SettingsRecord> CedarSettingsRecord(const ModelVariant&) {
+    return std::make_unique<TypedSettingsRecord<CCedarDevice, CedarRecord, CedarView>>();
+}
+std::unique_ptr<SettingsRecord> FernSettingsRecord(const ModelVariant&) {
+    return std::make_unique<TypedSettingsRecord<CFernDevice, FernRecord, FernView>>();
+}
