@@ -15,29 +15,13 @@ constexpr const char* kUsage =
 }  // namespace
 
 int RunClear(const CliArgs& args) {
-    for (const auto& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s", kUsage);
-            return 0;
-        }
-    }
-    const auto target = ParseTarget(args);
-    if (!target) return 2;
-    if (!target->rest.empty()) {
-        std::fprintf(stderr, "vantrel-cli clear: unknown argument '%s'\n%s",
-                     target->rest.front().c_str(), kUsage);
-        return 2;
-    }
-    if (!target->model) {
-        std::fprintf(stderr, "vantrel-cli clear: no model given\n%s", kUsage);
-        return 2;
-    }
+    const CommandStart start = StartInstrumentCommand(
+        args,
+        {"clear", kUsage, false, [](const ModelBinding& b) { return b.clearTotals != nullptr; },
+         "has no totals to clear"});
+    if (!start.target) return start.exitCode;
+    const CliTarget* target = &*start.target;
     const ModelBinding& binding = BindingOf(*target->model);
-    if (!binding.clearTotals) {
-        std::fprintf(stderr, "vantrel-cli clear: the %s has no totals to clear\n%s",
-                     std::string(InfoOf(*target->model).name).c_str(), kUsage);
-        return 2;
-    }
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port);

@@ -28,6 +28,25 @@ void PrintUsage(std::FILE* to);
 // --json); on a usage error prints it and returns nullopt.
 std::optional<CliTarget> ParseTarget(const CliArgs& args);
 
+// The start every instrument command shares. --help prints `usage` and
+// ends with 0; a usage error (bad option, an argument left over unless the
+// command takes FIELD=VALUE arguments, no model, a model the command does
+// not serve: `lacks` says why) is printed and ends with 2.
+struct CommandStart {
+    std::optional<CliTarget> target;  // set when the command goes on
+    int exitCode = 0;                 // else the code to end with
+};
+struct CommandSpec {
+    const char* name;   // "poll"
+    const char* usage;  // printed with --help and after a usage error
+    bool takesArguments = false;
+    // Whether the model has what the command needs, and what to say if not
+    // ("cannot be polled yet").
+    bool (*serves)(const ModelBinding& binding) = nullptr;
+    const char* lacks = "";
+};
+CommandStart StartInstrumentCommand(const CliArgs& args, const CommandSpec& spec);
+
 // Opens `port` for the target at the model's line speed. On failure prints the
 // reason and returns false.
 bool OpenTarget(const CliTarget& target, CSerialPort& port);

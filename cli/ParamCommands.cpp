@@ -1,5 +1,6 @@
-// vantrel-cli get / set: an Alder's or Birch's settings as the parameter
-// dialog shows them, and changes to them written and read back.
+// vantrel-cli get / set: a model's settings, by the record's field names and
+// as the parameter dialog shows them, and changes to them written and read
+// back.
 #include <cstdio>
 #include <iostream>
 
@@ -25,43 +26,17 @@ constexpr const char* kSetUsage =
     "  meters 0.003785412), PulseWidth (ms, 50-5000 in steps of 50), PulseUnitsCode\n"
     "  (0x00 cubic feet, 0x10 cubic meters, 0x20 gallons, 0x30 liters)\n";
 
-bool AsksForHelp(const CliArgs& args, const char* usage) {
-    for (const auto& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s", usage);
-            return true;
-        }
-    }
-    return false;
-}
-
-std::optional<CliTarget> SettingsTarget(const CliArgs& args, const char* command,
-                                        const char* usage) {
-    auto target = ParseTarget(args);
-    if (!target) return std::nullopt;
-    if (!target->model) {
-        std::fprintf(stderr, "vantrel-cli %s: no model given\n%s", command, usage);
-        return std::nullopt;
-    }
-    if (!BindingOf(*target->model).settings) {
-        std::fprintf(stderr, "vantrel-cli %s: the %s has no settings to read or write yet\n%s",
-                     command, std::string(InfoOf(*target->model).name).c_str(), usage);
-        return std::nullopt;
-    }
-    return target;
+bool HasSettings(const ModelBinding& binding) {
+    return binding.settings != nullptr;
 }
 
 }  // namespace
 
 int RunGet(const CliArgs& args) {
-    if (AsksForHelp(args, kGetUsage)) return 0;
-    const auto target = SettingsTarget(args, "get", kGetUsage);
-    if (!target) return 2;
-    if (!target->rest.empty()) {
-        std::fprintf(stderr, "vantrel-cli get: unknown argument '%s'\n%s",
-                     target->rest.front().c_str(), kGetUsage);
-        return 2;
-    }
+    const CommandStart start = StartInstrumentCommand(
+        args, {"get", kGetUsage, false, &HasSettings, "has no settings to read or write yet"});
+    if (!start.target) return start.exitCode;
+    const CliTarget* target = &*start.target;
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port);
@@ -70,9 +45,10 @@ int RunGet(const CliArgs& args) {
 }
 
 int RunSet(const CliArgs& args) {
-    if (AsksForHelp(args, kSetUsage)) return 0;
-    const auto target = SettingsTarget(args, "set", kSetUsage);
-    if (!target) return 2;
+    const CommandStart start = StartInstrumentCommand(
+        args, {"set", kSetUsage, true, &HasSettings, "has no settings to read or write yet"});
+    if (!start.target) return start.exitCode;
+    const CliTarget* target = &*start.target;
     // Usage errors are found before the instrument is touched.
     if (!CheckAssignments(BindingOf(*target->model), *target->variant, target->rest, std::cerr)) {
         std::fprintf(stderr, "%s", kSetUsage);

@@ -30,28 +30,11 @@ void Print(const PollOutcome& outcome, bool json) {
 }  // namespace
 
 int RunPoll(const CliArgs& args) {
-    for (const auto& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s", kUsage);
-            return 0;
-        }
-    }
-    const auto target = ParseTarget(args);
-    if (!target) return 2;
-    if (!target->rest.empty()) {
-        std::fprintf(stderr, "vantrel-cli poll: unknown argument '%s'\n%s",
-                     target->rest.front().c_str(), kUsage);
-        return 2;
-    }
-    if (!target->model) {
-        std::fprintf(stderr, "vantrel-cli poll: no model given\n%s", kUsage);
-        return 2;
-    }
-    if (!BindingOf(*target->model).poll) {
-        std::fprintf(stderr, "vantrel-cli poll: the %s cannot be polled yet\n%s",
-                     std::string(InfoOf(*target->model).name).c_str(), kUsage);
-        return 2;
-    }
+    const CommandStart start = StartInstrumentCommand(
+        args, {"poll", kUsage, false, [](const ModelBinding& b) { return b.poll != nullptr; },
+               "cannot be polled yet"});
+    if (!start.target) return start.exitCode;
+    const CliTarget* target = &*start.target;
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
     PollOutcome outcome;

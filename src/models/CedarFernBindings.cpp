@@ -2,19 +2,13 @@
 
 #include "devices/CCedarDevice.h"
 #include "devices/CFernDevice.h"
-#include "devices/ReadRetry.h"
 #include "dialogs/CedarSettings.h"
 #include "dialogs/FernSettings.h"
 #include "dialogs/NumberText.h"
 #include "dialogs/SensorTables.h"
+#include "models/PollSteps.h"
 
 namespace {
-
-void FailLikeEveryPoll(PollOutcome& outcome) {
-    outcome.failureText = kPollFailedText;
-    outcome.failureCaption = kPollFailedCaption;
-    outcome.uncheckAutoPoll = true;
-}
 
 template <class Device>
 std::string UnitsName(const Device& device, std::size_t row) {
@@ -93,12 +87,7 @@ PollOutcome PollCedar(const DriverContext& context, const ModelVariant&) {
     PollOutcome outcome;
     CCedarDevice device(context);
     CedarRecord record;
-    outcome.result = ReadWithRetry([&] { return device.ReadAll(record); });
-    if (outcome.Failed()) {
-        FailLikeEveryPoll(outcome);
-        return outcome;
-    }
-    outcome.recordJson = RecordJson(record);
+    if (!ReadForPoll(device, record, outcome)) return outcome;
     outcome.Text("FlowRate", FormatFixed(record.CurrentRate, 2));
     outcome.Text("verlbtext", "Ver");
     outcome.Text("vertext", record.Version);
@@ -117,12 +106,7 @@ PollOutcome PollFern(const DriverContext& context, const ModelVariant&) {
     PollOutcome outcome;
     CFernDevice device(context);
     FernRecord record;
-    outcome.result = ReadWithRetry([&] { return device.ReadAll(record); });
-    if (outcome.Failed()) {
-        FailLikeEveryPoll(outcome);
-        return outcome;
-    }
-    outcome.recordJson = RecordJson(record);
+    if (!ReadForPoll(device, record, outcome)) return outcome;
     outcome.Text("FlowRate", FormatFixed(record.CurrentRate, 2));
     outcome.Text("FlowRateUnits", UnitsName(device, device.RateUnitsIndex(record)));
     outcome.Text("verlbtext", "Ver");

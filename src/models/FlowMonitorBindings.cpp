@@ -3,12 +3,12 @@
 #include "devices/CAlderDevice.h"
 #include "devices/CBirchDevice.h"
 #include "devices/FlowDisplay.h"
-#include "devices/ReadRetry.h"
 #include "dialogs/AlderSettings.h"
 #include "dialogs/BirchSettings.h"
 #include "dialogs/FlowUnitsChoice.h"
 #include "dialogs/NumberText.h"
 #include "dialogs/SensorTables.h"
+#include "models/PollSteps.h"
 
 namespace {
 
@@ -19,20 +19,13 @@ PollOutcome PollFlowMonitor(const DriverContext& context, const ModelVariant&) {
     PollOutcome outcome;
     Device device(context);
     Record record;
-    outcome.result = ReadWithRetry([&] { return device.ReadAll(record); });
-    if (outcome.Failed()) {
-        outcome.failureText = kPollFailedText;
-        outcome.failureCaption = kPollFailedCaption;
-        outcome.uncheckAutoPoll = true;
-        return outcome;
-    }
+    if (!ReadForPoll(device, record, outcome)) return outcome;
     const FlowDisplayTexts shown =
         MakeFlowDisplay(device.RateUnits(), record.CurrentRate, record.UnitsCode, record.Version);
     outcome.writes.push_back({"FlowRate", kind, shown.FlowRate});
     outcome.writes.push_back({"FlowRateUnits", kind, shown.FlowRateUnits});
     outcome.Text("verlbtext", "Ver");
     outcome.Text("vertext", shown.Version);
-    outcome.recordJson = RecordJson(record);
     return outcome;
 }
 
