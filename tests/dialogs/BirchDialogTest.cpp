@@ -16,21 +16,10 @@ namespace {
 using Bench = DialogBench<vantrel::sim::BirchSimulator>;
 using Group = CSensorTypeGroup;
 
-struct BirchDialogTest : ::testing::Test {
-    Bench bench;
-    std::unique_ptr<CConfigBirchDlg> dialog;
-
+struct BirchDialogTest : DialogTestBase<CConfigBirchDlg, vantrel::sim::BirchSimulator> {
     void OpenDialog() {
-        dialog = std::make_unique<CConfigBirchDlg>(bench.main, "Idle", "Online");
-        Bench::Open(*dialog);
+        DialogTestBase::OpenDialog();
         ASSERT_TRUE(bench.messages.boxes.empty());
-        bench.sent.clear();
-    }
-    void Click(int id) { dialog->ControlAs<QAbstractButton>(id)->click(); }
-    void Choose(int listId, int row) {
-        auto* list = dialog->ControlAs<QComboBox>(listId);
-        list->setCurrentIndex(row);
-        emit list->activated(row);
     }
     int CheckedType() const {
         int checked = 0;

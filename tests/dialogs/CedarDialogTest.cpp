@@ -16,24 +16,11 @@ namespace {
 using Bench = DialogBench<vantrel::sim::CedarSimulator>;
 using Dlg = CConfigCedarDlg;
 
-struct CedarDialogTest : ::testing::Test {
-    Bench bench;
-    std::unique_ptr<CConfigCedarDlg> dialog;
-
+struct CedarDialogTest : DialogTestBase<CConfigCedarDlg, vantrel::sim::CedarSimulator> {
     void OpenDialog() {
-        dialog = std::make_unique<CConfigCedarDlg>(bench.main, "Idle", "Online");
-        Bench::Open(*dialog);
+        DialogTestBase::OpenDialog();
         ASSERT_TRUE(bench.messages.boxes.empty());
-        bench.sent.clear();
     }
-    void Click(int id) { dialog->ControlAs<QAbstractButton>(id)->click(); }
-    void Choose(int listId, int row) {
-        auto* list = dialog->ControlAs<QComboBox>(listId);
-        list->setCurrentIndex(row);
-        emit list->activated(row);
-    }
-    // The write's commands, without the read-back.
-    std::string Written() const { return bench.sent.substr(0, bench.sent.rfind("v\r")); }
 };
 
 TEST_F(CedarDialogTest, AlarmPointsOutOfOrderAreResetAndNothingIsSent) {

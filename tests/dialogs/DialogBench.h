@@ -2,16 +2,20 @@
 // A parameter dialog's surroundings for tests: a simulated instrument on a
 // serial port running on virtual time, a main window that lends the port,
 // and a message recorder that answers every box.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QString>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ui/MainWindowLink.h"
-#include "ui/Services.h"
 #include "serial/CSerialPort.h"
 #include "sim/testing/SimulatedPort.h"
+#include "ui/MainWindowLink.h"
+#include "ui/Services.h"
 
 class FakeMainWindow : public MainWindowLink {
 public:
@@ -63,3 +67,26 @@ inline const QString kCommError =
 inline const QString kLoadComplete = QStringLiteral(
     "Parameters have been loaded. Press OK to check that values are as expected, then press "
     "EXIT to return to the main screen.");
+
+// A test of one parameter dialog against its simulator.
+template <class Dialog, class Simulator>
+struct DialogTestBase : ::testing::Test {
+    DialogBench<Simulator> bench;
+    std::unique_ptr<Dialog> dialog;
+
+    // Opens the dialog, lets its first Refresh run, and forgets what it sent.
+    void OpenDialog() {
+        dialog = std::make_unique<Dialog>(bench.main, "Idle", "Online");
+        DialogBench<Simulator>::Open(*dialog);
+        bench.sent.clear();
+    }
+    void Click(int id) { dialog->template ControlAs<QAbstractButton>(id)->click(); }
+    // Picks a row as the user does, so the dialog's handler runs.
+    void Choose(int listId, int row) {
+        auto* list = dialog->template ControlAs<QComboBox>(listId);
+        list->setCurrentIndex(row);
+        emit list->activated(row);
+    }
+    // The write's commands, without the read-back.
+    std::string Written() const { return bench.sent.substr(0, bench.sent.rfind("v\r")); }
+};

@@ -15,23 +15,7 @@ namespace {
 using Bench = DialogBench<vantrel::sim::FernSimulator>;
 using Dlg = CConfigFernDlg;
 
-struct FernDialogTest : ::testing::Test {
-    Bench bench;
-    std::unique_ptr<CConfigFernDlg> dialog;
-
-    void OpenDialog() {
-        dialog = std::make_unique<CConfigFernDlg>(bench.main, "Idle", "Online");
-        Bench::Open(*dialog);
-        bench.sent.clear();
-    }
-    void Click(int id) { dialog->ControlAs<QAbstractButton>(id)->click(); }
-    void Choose(int listId, int row) {
-        auto* list = dialog->ControlAs<QComboBox>(listId);
-        list->setCurrentIndex(row);
-        emit list->activated(row);
-    }
-    std::string Written() const { return bench.sent.substr(0, bench.sent.rfind("v\r")); }
-};
+struct FernDialogTest : DialogTestBase<CConfigFernDlg, vantrel::sim::FernSimulator> {};
 
 TEST_F(FernDialogTest, WithTheInstrumentOffItShowsTheFactoryValues) {
     bench.instrument->faults.silent = true;
