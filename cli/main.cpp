@@ -16,7 +16,8 @@ void PrintUsage(std::FILE* to) {
                  "  set     write an instrument's settings\n"
                  "  clear   clear an instrument's totals\n"
                  "instrument commands take --model NAME [--variant V] and one of --port N,\n"
-                 "--device PATH or --demo (the model's simulator); --json for JSON output.\n"
+                 "--device PATH or --demo (the model's simulator); --json for JSON output;\n"
+                 "--n2-address N (248 when absent) names the DuneN2 to talk to.\n"
                  "exit codes: 0 success, 1 failure, 2 usage error\n");
 }
 

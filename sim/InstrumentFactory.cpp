@@ -4,6 +4,8 @@
 
 #include "sim/models/AlderSimulator.h"
 #include "sim/models/BirchSimulator.h"
+#include "sim/models/DuneN2Simulator.h"
+#include "sim/models/DuneSimulator.h"
 
 namespace vantrel::sim {
 namespace {
@@ -13,10 +15,21 @@ std::shared_ptr<Instrument> Make() {
     return std::make_shared<Simulator>();
 }
 
-// The flow monitors come in one form only.
+template <DuneVariant variant>
+std::shared_ptr<Instrument> MakeDune() {
+    return std::make_shared<DuneSimulator>(variant);
+}
+
+// The flow monitors come in one form only; the Dune has one simulator per
+// letter of its page's device-type list (not yet the networked BN/MB meter).
 constexpr SimulatorEntry kSimulators[] = {
     {Model::Alder, "", Make<AlderSimulator>},
     {Model::Birch, "", Make<BirchSimulator>},
+    {Model::Dune, "V", MakeDune<DuneVariant::Plain>},
+    {Model::Dune, "L", MakeDune<DuneVariant::LonWorks>},
+    {Model::Dune, "B", MakeDune<DuneVariant::Bacnet>},
+    {Model::Dune, "M", MakeDune<DuneVariant::Modbus>},
+    {Model::Dune, "N", Make<DuneN2Simulator>},
 };
 
 std::span<const SimulatorEntry> current = kSimulators;
