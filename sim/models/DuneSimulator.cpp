@@ -110,6 +110,11 @@ DuneSimulator::DuneSimulator(DuneVariant variant)
     faults.expectedBaud = InfoOf(kModel).baud;
 }
 
+void DuneSimulator::SetVariant(DuneVariant variant) {
+    variant_ = variant;
+    version = FirmwareOf(variant);
+}
+
 bool DuneSimulator::HasTempRange() const {
     if (variant_ == DuneVariant::Bacnet || variant_ == DuneVariant::Modbus) return true;
     double v = 0;

@@ -65,6 +65,8 @@ public:
     std::string serialNumber = "DU-104233";
 
     DuneVariant Variant() const { return variant_; }
+    // Another device type, with that type's firmware version.
+    void SetVariant(DuneVariant variant);
     // Firmware whose decimal version is above 2 knows the sensor type.
     bool HasTempRange() const;
 

@@ -5,6 +5,7 @@
 #include "app/MainWindowLink.h"
 #include "dialogs/CConfigAlderDlg.h"
 #include "dialogs/CConfigBirchDlg.h"
+#include "dialogs/CConfigDuneDlg.h"
 
 namespace {
 
@@ -15,11 +16,19 @@ void RunModal(MainWindowLink& main, const ModelVariant&, const QString& status0,
     dialog.exec();
 }
 
+// The Dune's dialog serves every device type but the networked BN/MB meter.
+void RunDune(MainWindowLink& main, const ModelVariant& variant, const QString& status0,
+             const QString& status1) {
+    CConfigDuneDlg dialog(main, DuneVariantOfLetter(variant.letter), status0, status1,
+                          main.Widget());
+    dialog.exec();
+}
+
 constexpr std::array<ModelWindowEntry, 8> kEntries{{
     {Model::Alder, &RunModal<CConfigAlderDlg>, {}},
     {Model::Birch, &RunModal<CConfigBirchDlg>, {}},
     {Model::Cedar, nullptr, {}},
-    {Model::Dune, nullptr, {}},
+    {Model::Dune, &RunDune, {}},
     {Model::Eskar, nullptr, {}},
     {Model::Fern, nullptr, {}},
     {Model::Grove, nullptr, {}},
