@@ -157,6 +157,11 @@ private:
 // `sendTempRange` adds the sensor type.
 std::vector<std::string> DuneSettingCommands(const DuneRecord& record, bool sendTempRange);
 
+// How a setting of the record travels to a DuneN2 where that differs from
+// the service port's wire form (floats in single precision, 16-bit
+// integers); null where it does not.
+const FieldCodec* N2CodecOf(std::string_view field);
+
 // The record field by field (names, setting keys and codecs) for JSON and
 // the command line's get and set.
 template <>

@@ -3,6 +3,7 @@
 // (CDuneDevice.cpp), so the table carries no reply keys; it gives the names,
 // the setting keys and the wire forms.
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "devices/CDuneDevice.h"
@@ -185,6 +186,54 @@ constexpr std::array<std::string_view, 15> kWriteOrder{
     "FlowTotalFactor", "EnergyRateFactor", "EnergyTotalFactor", "PulseSource",
     "CalcMethod",      "TempUnits",        "TempRange"};
 
+std::optional<FieldValue> ParseFinite(std::string_view text) {
+    const auto value = kScientificSetting.parse(text);
+    return value;
+}
+
+bool SameSingle(double a, double b) {
+    return static_cast<float>(a) == static_cast<float>(b);
+}
+
+// N2 objects: floats in single precision, integers in 16 bits without their
+// fraction.
+const FieldCodec kN2FloatSetting{
+    &ParseFinite,
+    [](std::string_view, const FieldValue& v) -> std::optional<std::string> {
+        if (!std::isfinite(NumberOf(v)) || std::fabs(NumberOf(v)) > 3.4e38)
+            return "is not a number the instrument can take";
+        return std::nullopt;
+    },
+    [](std::string_view key, const FieldValue& v) {
+        return Setting(key, std::to_string(static_cast<float>(NumberOf(v))));
+    },
+    [](std::string_view, const FieldValue& sent, const FieldValue& read) {
+        return SameSingle(NumberOf(sent), NumberOf(read));
+    },
+    &NoRefusal,
+};
+
+const FieldCodec kN2IntegerSetting{
+    &ParseFinite,
+    [](std::string_view, const FieldValue& v) -> std::optional<std::string> {
+        const double number = NumberOf(v);
+        if (!(number > -1.0 && number < 65536.0))
+            return FieldValueText(v) + " does not fit the instrument's 16-bit object";
+        return std::nullopt;
+    },
+    [](std::string_view key, const FieldValue& v) {
+        return Setting(key, std::to_string(static_cast<int>(NumberOf(v))));
+    },
+    [](std::string_view, const FieldValue& sent, const FieldValue& read) {
+        return std::trunc(NumberOf(sent)) == NumberOf(read);
+    },
+    [](std::string_view, const FieldValue& v) -> std::optional<std::string> {
+        const double number = NumberOf(v);
+        if (std::trunc(number) == number) return std::nullopt;
+        return "goes out as " + std::to_string(static_cast<int>(number)) + " (whole numbers only)";
+    },
+};
+
 using G = DuneDiagRecord;
 const std::array<RecordField<G>, 14> kDiagFields{{
     Field<&G::SerialNumber>("SerialNumber"),
@@ -204,6 +253,15 @@ const std::array<RecordField<G>, 14> kDiagFields{{
 }};
 
 }  // namespace
+
+const FieldCodec* N2CodecOf(std::string_view field) {
+    for (const std::string_view name : {"KFactor", "Offset", "UnitsPerPulse", "FlowRateFactor",
+                                        "FlowTotalFactor", "EnergyRateFactor", "EnergyTotalFactor"})
+        if (field == name) return &kN2FloatSetting;
+    for (const std::string_view name : {"PulseWidth", "FlowFilter", "EnergyFilter"})
+        if (field == name) return &kN2IntegerSetting;
+    return nullptr;
+}
 
 std::span<const RecordField<DuneRecord>> RecordTraits<DuneRecord>::Fields() {
     return kFields;

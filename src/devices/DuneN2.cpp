@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -36,6 +37,42 @@ std::string FloatHex(double value) {
 std::string IntegerHex(double value) {
     const double whole = std::isfinite(value) ? std::trunc(value) : 0.0;
     return Hex(static_cast<unsigned>(std::clamp(whole, 0.0, 65535.0)), 4);
+}
+
+// The instrument's turnaround: it listens again this long after its reply.
+constexpr auto kTurnaround = std::chrono::milliseconds(20);
+
+// A whole reply frame: the text, two checksum digits (the sum of the text's
+// characters, as upper-case hex) and one CR at the very end.
+bool IsWholeReply(std::string_view reply) {
+    if (reply.size() < 4 || reply.back() != '\r') return false;
+    if (reply.find('\r') != reply.size() - 1) return false;
+    const std::string_view text = reply.substr(0, reply.size() - 3);
+    unsigned sum = 0;
+    for (const char c : text) sum += static_cast<unsigned char>(c);
+    return reply.substr(reply.size() - 3, 2) == Hex(sum & 0xFFu, 2);
+}
+
+// One reply of at most `room` bytes. A whole frame ends at its CR; anything
+// else is read the plain way, until the line has been quiet for 0.5 s, so the
+// text is what that read would have given.
+std::string ReadN2Reply(CSerialPort& port, std::size_t room) {
+    std::string reply(room + 1, '\0');
+    std::size_t length = room;
+    port.ReadUntil(reply.data(), length, "\r", 1, 1);
+    reply.resize(length);
+    if (IsWholeReply(reply)) {
+        port.Wait(kTurnaround);
+        return reply;
+    }
+    // Silence ended it (no CR), or the buffer is full: the plain read ends
+    // there too. A CR in a damaged or longer reply: read on as it would.
+    if (reply.find('\r') != std::string::npos && length < room) {
+        std::string rest;
+        port.Read(rest, room - length, 0);
+        reply += rest;
+    }
+    return reply;
 }
 
 bool Accepted(std::string_view reply) {
@@ -159,7 +196,7 @@ int CDuneDevice::N2Exchange(std::uint8_t address, std::string_view command, std:
     reply.clear();
     if (!context_.port) return 1;
     context_.port->Write(AppendN2Checksum(">" + Hex(address, 2) + std::string(command)));
-    context_.port->Read(reply, kReplyRoom, 0);
+    reply = ReadN2Reply(*context_.port, kReplyRoom);
     return reply.empty() ? 1 : 0;
 }
 
@@ -168,7 +205,7 @@ void CDuneDevice::N2SendFrame(std::string_view frame, std::string& reply) {
     reply.clear();
     if (!context_.port) return;
     context_.port->Write(frame);
-    context_.port->Read(reply, kReplyRoom, 0);
+    reply = ReadN2Reply(*context_.port, kReplyRoom);
 }
 
 int CDuneDevice::N2Identify(std::uint8_t address) {

@@ -100,10 +100,15 @@ public:
     std::vector<SettingsField> Fields() const override {
         std::vector<SettingsField> fields;
         for (const auto& f : FieldsOf<DuneRecord>()) {
-            // The N2 port has no sensor type setting.
-            const bool setting = !(kind_ == DuneVariantKind::N2 && f.name == "TempRange");
-            fields.push_back(
-                {f.name, setting ? f.settingKey : std::string_view(), setting ? f.codec : nullptr});
+            if (kind_ != DuneVariantKind::N2) {
+                fields.push_back({f.name, f.settingKey, f.codec});
+                continue;
+            }
+            // The N2 port has no sensor type setting, and its own number forms.
+            const bool setting = f.IsSetting() && f.name != "TempRange";
+            const FieldCodec* n2 = N2CodecOf(f.name);
+            fields.push_back({f.name, setting ? f.settingKey : std::string_view(),
+                              setting ? (n2 ? n2 : f.codec) : nullptr});
         }
         return fields;
     }

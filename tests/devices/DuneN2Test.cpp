@@ -77,6 +77,52 @@ TEST(N2Frames, ExchangesSendTheirFrames) {
     EXPECT_EQ(rig.port.sent, ">F8FC4\r>F8150001A5\r>F8EF0D2000574\r");
 }
 
+// Answers every frame with `first`, then `late` some time after it.
+class TwoPartReply : public vantrel::sim::Instrument {
+public:
+    std::string first;
+    std::string late;
+    vantrel::Duration lateBy = 200ms;
+
+    void receive(std::string_view bytes, vantrel::Duration, vantrel::sim::ReplySink& out) override {
+        if (bytes.empty() || bytes.back() != '\r') return;
+        out.send(first, 20ms);
+        if (!late.empty()) out.send(late, 20ms + lateBy);
+    }
+};
+
+TEST(N2Replies, AWholeFrameEndsAtItsCrAnythingElseAtTheQuietTime) {
+    struct Case {
+        std::string first;
+        std::string late;
+        std::string reply;
+        vantrel::Duration takes;  // from the end of the request
+    };
+    const Case cases[] = {
+        // "A10" sums to A2: whole, done at the CR and a turnaround gap.
+        {"A10A2\r", "", "A10A2\r", 20ms + 20ms},
+        // A wrong checksum or bytes after the CR: read on until 0.5 s of quiet.
+        {"A1035\r", "X\r", "A1035\rX\r", 20ms + 200ms + 500ms},
+        {"A10A2\rZ", "", "A10A2\rZ", 20ms + 500ms},
+        // No CR: the quiet time ends it.
+        {"A10A2", "", "A10A2", 20ms + 500ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        auto far = std::make_shared<TwoPartReply>();
+        far->first = c.first;
+        far->late = c.late;
+        PortOnVirtualTime port(far, false, Model::Dune);
+        CDuneDevice dune(port.Context());
+        std::string reply;
+        const auto start = port.clock.now();
+        dune.N2Exchange(248, "F", reply);
+        EXPECT_EQ(reply, c.reply);
+        EXPECT_LE(port.clock.now() - start, c.takes + 10ms);
+        EXPECT_GE(port.clock.now() - start, c.takes - 10ms);
+    }
+}
+
 TEST(N2Identify, TheNumberLeavesTheChecksumOut) {
     struct Case {
         const char* reply;
@@ -138,6 +184,8 @@ TEST(N2ReadAll, ReadsEveryObjectOfTheSimulator) {
     EXPECT_NEAR(r.Temp1, 60.0, 1e-4);  // 140 °F
     // Identify and twenty objects; the poll reads twelve of them.
     EXPECT_EQ(std::count(rig.port.sent.begin(), rig.port.sent.end(), '\r'), 21);
+    // Each reply ends at its CR, not after half a second of quiet.
+    EXPECT_LT(rig.port.clock.now(), std::chrono::seconds(3));
     rig.port.sent.clear();
     DuneRecord p;
     p.N2Address = 248;
