@@ -93,4 +93,22 @@ TEST_F(MainWindowTest, DuneParametersOpenTheDeviceTypesDialogAtTheN2Target) {
     EXPECT_EQ(variant, DuneVariantKind::N2);
 }
 
+TEST_F(MainWindowTest, DuneParametersOpenNothingForTheNetworkedMeter) {
+    UseInstrument(std::make_shared<vantrel::sim::DuneSimulator>());
+    CVantrelDlg& w = Start();
+    Select(Model::Dune);
+    w.Page().SelectOption("ProtocolSelect", 5);  // DuneBN/MB
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            modal->reject();
+        }
+    });
+    w.CommandAction(kCmdParameters)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(w.IsBusy());
+}
+
 }  // namespace
