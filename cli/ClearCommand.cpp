@@ -25,9 +25,9 @@ int RunClear(const CliArgs& args) {
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port);
-    DriverContext context;
-    context.port = &port;
-    if (const int result = binding.clearTotals(context, *target->variant); result != 0) {
+    CliDriverState state{.n2Address = target->n2Address};
+    if (const int result = binding.clearTotals(state.Context(port), *target->variant);
+        result != 0) {
         std::fprintf(stderr, "vantrel-cli clear: the instrument did not take the clear (%d)\n",
                      result);
         return 1;

@@ -52,7 +52,8 @@ void PrintUsage(std::FILE* to) {
                  "  set     write an instrument's settings\n"
                  "  clear   clear an instrument's totals\n"
                  "instrument commands take --model NAME [--variant V] and one of --port N,\n"
-                 "--device PATH or --demo (the model's simulator); --json for JSON output.\n"
+                 "--device PATH or --demo (the model's simulator); --json for JSON output;\n"
+                 "--n2-address N (248 when absent) names the DuneN2 to talk to.\n"
                  "NAME is the model as the window's Device menu or this program spells it,\n"
                  "in any letter case (Alder, birch, \"Grove Battery\", grove-battery).\n"
                  "exit codes: 0 success, 1 failure, 2 usage error\n");
@@ -63,8 +64,8 @@ std::optional<CliTarget> ParseTarget(const CliArgs& args) {
     std::string variantName;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue =
-            arg == "--model" || arg == "--variant" || arg == "--port" || arg == "--device";
+        const bool takesValue = arg == "--model" || arg == "--variant" || arg == "--port" ||
+                                arg == "--device" || arg == "--n2-address";
         if (takesValue && i + 1 >= args.size()) return UsageError(arg + " needs a value");
         if (arg == "--model") {
             target.model = ModelByAnyName(args[++i]);
@@ -84,6 +85,14 @@ std::optional<CliTarget> ParseTarget(const CliArgs& args) {
             target.device = args[++i];
             if (target.device.empty() || target.device.front() != '/')
                 return UsageError("--device wants an absolute path, not '" + target.device + "'");
+        } else if (arg == "--n2-address") {
+            const std::string& v = args[++i];
+            const bool digits = !v.empty() && v.size() <= 3 &&
+                                v.find_first_not_of("0123456789") == std::string::npos;
+            const int address = digits ? std::stoi(v) : -1;
+            if (address < 0 || address > 255)
+                return UsageError("--n2-address wants a number from 0 to 255, not '" + v + "'");
+            target.n2Address = static_cast<std::uint8_t>(address);
         } else if (arg == "--demo") {
             target.demo = true;
         } else if (arg == "--json") {

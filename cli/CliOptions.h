@@ -2,6 +2,7 @@
 // Options every instrument command shares: which model, and where the
 // instrument is (--port N, --device PATH or --demo).
 #include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,14 +19,28 @@ struct CliTarget {
     std::string device;                     // --device PATH
     bool demo = false;                      // --demo: the model's simulator behind the port
     bool json = false;                      // --json
+    std::uint8_t n2Address = 248;           // --n2-address: the DuneN2's target address
     CliArgs rest;                           // everything not recognised here, in order
 };
 
 // The program's usage text.
 void PrintUsage(std::FILE* to);
+// What a driver borrows from the main window, for one command: the port is
+// online once opened, and the N2 target address is the command line's.
+struct CliDriverState {
+    int online = 1;
+    std::uint8_t n2Address = 248;
+    DriverContext Context(CSerialPort& port) {
+        DriverContext context;
+        context.port = &port;
+        context.onlineFlag = &online;
+        context.n2Address = &n2Address;
+        return context;
+    }
+};
 
 // Parses the shared options (--model, --variant, --port, --device, --demo,
-// --json); on a usage error prints it and returns nullopt.
+// --json, --n2-address); on a usage error prints it and returns nullopt.
 std::optional<CliTarget> ParseTarget(const CliArgs& args);
 
 // The start every instrument command shares. --help prints `usage` and

@@ -19,12 +19,17 @@ constexpr const char* kSetUsage =
     "usage: vantrel-cli set --model MODEL [--variant V] (--port N | --device PATH | --demo) "
     "FIELD=VALUE ...\n"
     "  fields and values as the record holds them, the quantities get prints first:\n"
-    "  both models: KFactor Offset UnitsCode (1-8) InputType (s, p or 4)\n"
+    "  alder, birch: KFactor Offset UnitsCode (1-8) InputType (s, p or 4)\n"
     "  alder: Rate4mA Rate20mA (gallons per minute) FilterCoefficient (0-24)\n"
     "  birch: PulseVolume (the dialog's volume a pulse times the factor of the unit\n"
     "  PulseUnitsCode names: gallons 1, liters 3.785412, cubic feet 0.1336806, cubic\n"
     "  meters 0.003785412), PulseWidth (ms, 50-5000 in steps of 50), PulseUnitsCode\n"
-    "  (0x00 cubic feet, 0x10 cubic meters, 0x20 gallons, 0x30 liters)\n";
+    "  (0x00 cubic feet, 0x10 cubic meters, 0x20 gallons, 0x30 liters)\n"
+    "  dune: KFactor Offset InputType (s or p) FlowFilter EnergyFilter (1-10)\n"
+    "  FlowRateFactor FlowTotalFactor EnergyRateFactor EnergyTotalFactor (the unit's\n"
+    "  factor) TempUnits (F or C) CalcMethod (T1<T2, T2<T1 or absolute) PulseSource\n"
+    "  (flow or energy) UnitsPerPulse (up to 99999) PulseWidth (ms) TempRange (0, 1\n"
+    "  or 3); --n2-address N names the DuneN2 (248 when absent)\n";
 
 bool HasSettings(const ModelBinding& binding) {
     return binding.settings != nullptr;
@@ -40,8 +45,9 @@ int RunGet(const CliArgs& args) {
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port);
-    return GetSettings(BindingOf(*target->model), *target->variant, port, target->json, std::cout,
-                       std::cerr);
+    CliDriverState state{.n2Address = target->n2Address};
+    return GetSettings(BindingOf(*target->model), *target->variant, state.Context(port),
+                       target->json, std::cout, std::cerr);
 }
 
 int RunSet(const CliArgs& args) {
@@ -57,6 +63,7 @@ int RunSet(const CliArgs& args) {
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port);
-    return SetSettings(BindingOf(*target->model), *target->variant, port, target->rest, std::cout,
-                       std::cerr);
+    CliDriverState state{.n2Address = target->n2Address};
+    return SetSettings(BindingOf(*target->model), *target->variant, state.Context(port),
+                       target->rest, std::cout, std::cerr);
 }

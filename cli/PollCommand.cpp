@@ -40,9 +40,8 @@ int RunPoll(const CliArgs& args) {
     PollOutcome outcome;
     {
         CSerialPort::ExchangeGuard guard(port);
-        DriverContext context;
-        context.port = &port;
-        outcome = BindingOf(*target->model).poll(context, *target->variant);
+        CliDriverState state{.n2Address = target->n2Address};
+        outcome = BindingOf(*target->model).poll(state.Context(port), *target->variant);
     }
     // A poll that failed part way shows what it wrote before its message,
     // as the window does.

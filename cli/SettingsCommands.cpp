@@ -11,12 +11,7 @@
 namespace {
 
 constexpr const char* kCommError = "Error Communicating to Module, Check Serial and Power Cables";
-
-DriverContext ContextFor(CSerialPort& port) {
-    DriverContext context;
-    context.port = &port;
-    return context;
-}
+constexpr const char* kWriteRefused = "Unable To Communicate, Check Power & Cable";
 
 // Values read from an instrument are single precision: printed as the
 // shortest text of the float, "8.309" rather than "8.309000015258789".
@@ -42,10 +37,10 @@ void PrintSettings(const SettingsRecord& record, std::ostream& out) {
     for (const auto& [label, text] : record.Shown()) out << "  " << label << " = " << text << "\n";
 }
 
-bool ReadTwice(SettingsRecord& record, CSerialPort& port, std::ostream& err,
-               std::string_view context = "") {
-    if (ReadWithRetry([&] { return record.ReadAll(ContextFor(port)); }) == 0) return true;
-    err << context << kCommError << "\n";
+bool ReadTwice(SettingsRecord& record, const DriverContext& context, std::ostream& err,
+               std::string_view before = "") {
+    if (ReadWithRetry([&] { return record.ReadAll(context); }) == 0) return true;
+    err << before << kCommError << "\n";
     return false;
 }
 
@@ -134,11 +129,11 @@ std::unique_ptr<SettingsRecord> RecordOf(const ModelBinding& model, const ModelV
 
 }  // namespace
 
-int GetSettings(const ModelBinding& model, const ModelVariant& variant, CSerialPort& port,
-                bool json, std::ostream& out, std::ostream& err) {
+int GetSettings(const ModelBinding& model, const ModelVariant& variant,
+                const DriverContext& context, bool json, std::ostream& out, std::ostream& err) {
     auto record = RecordOf(model, variant, err);
     if (!record) return 2;
-    if (!ReadTwice(*record, port, err)) return 1;
+    if (!ReadTwice(*record, context, err)) return 1;
     if (json)
         out << record->Json() << "\n";
     else
@@ -146,22 +141,26 @@ int GetSettings(const ModelBinding& model, const ModelVariant& variant, CSerialP
     return 0;
 }
 
-int SetSettings(const ModelBinding& model, const ModelVariant& variant, CSerialPort& port,
-                const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int SetSettings(const ModelBinding& model, const ModelVariant& variant,
+                const DriverContext& context, const std::vector<std::string>& args,
+                std::ostream& out, std::ostream& err) {
     auto record = RecordOf(model, variant, err);
     if (!record) return 2;
     const auto assignments = ParseAssignments(*record, args, err);
     if (!assignments) return 2;
-    if (!ReadTwice(*record, port, err)) return 1;
+    if (!ReadTwice(*record, context, err)) return 1;
     for (const auto& a : *assignments) record->Set(a.field, a.value);
     if (const auto problem = Refusal(*record)) {
         err << *problem << "; nothing was sent\n";
         return 1;
     }
-    record->WriteParameters(ContextFor(port));
+    // A write that reports a refusal is a failure even when the read-back
+    // happens to match: settings after the refused one were never sent.
+    const int written = record->WriteParameters(context);
+    if (written != 0) err << kWriteRefused << "\n";
     auto readBack = model.settings(variant);
-    if (!ReadTwice(*readBack, port, err, "written, but the read-back failed: ")) return 1;
-    if (ReportReadBack(*record, *readBack, err) > 0) return 1;
+    if (!ReadTwice(*readBack, context, err, "written, but the read-back failed: ")) return 1;
+    if (ReportReadBack(*record, *readBack, err) > 0 || written != 0) return 1;
     out << "Parameters loaded and read back:\n";
     PrintSettings(*readBack, out);
     return 0;

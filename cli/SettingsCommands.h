@@ -14,10 +14,11 @@ class CSerialPort;
 // Exit codes: 0 done; 1 no answer, a refused change or a setting that did
 // not stick; 2 usage (unknown field, bad value, a model without settings).
 // The caller holds the port's exchange guard.
-int GetSettings(const ModelBinding& model, const ModelVariant& variant, CSerialPort& port,
-                bool json, std::ostream& out, std::ostream& err);
-int SetSettings(const ModelBinding& model, const ModelVariant& variant, CSerialPort& port,
-                const std::vector<std::string>& assignments, std::ostream& out, std::ostream& err);
+int GetSettings(const ModelBinding& model, const ModelVariant& variant,
+                const DriverContext& context, bool json, std::ostream& out, std::ostream& err);
+int SetSettings(const ModelBinding& model, const ModelVariant& variant,
+                const DriverContext& context, const std::vector<std::string>& assignments,
+                std::ostream& out, std::ostream& err);
 
 // Checks FIELD=VALUE arguments before anything is opened or sent; false
 // (with the reason in `err`) on a usage error.

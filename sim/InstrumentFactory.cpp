@@ -6,6 +6,8 @@
 #include "sim/models/BirchSimulator.h"
 #include "sim/models/CedarSimulator.h"
 #include "sim/models/FernSimulator.h"
+#include "sim/models/DuneN2Simulator.h"
+#include "sim/models/DuneSimulator.h"
 
 namespace vantrel::sim {
 namespace {
@@ -15,12 +17,23 @@ std::shared_ptr<Instrument> Make() {
     return std::make_shared<Simulator>();
 }
 
-// The flow monitors come in one form only.
+template <DuneVariant variant>
+std::shared_ptr<Instrument> MakeDune() {
+    return std::make_shared<DuneSimulator>(variant);
+}
+
+// The flow monitors come in one form only; the Dune has one simulator per
+// letter of its page's device-type list (not yet the networked BN/MB meter).
 constexpr SimulatorEntry kSimulators[] = {
     {Model::Alder, "", Make<AlderSimulator>},
     {Model::Birch, "", Make<BirchSimulator>},
     {Model::Cedar, "", Make<CedarSimulator>},
     {Model::Fern, "", Make<FernSimulator>},
+    {Model::Dune, "V", MakeDune<DuneVariant::Plain>},
+    {Model::Dune, "L", MakeDune<DuneVariant::LonWorks>},
+    {Model::Dune, "B", MakeDune<DuneVariant::Bacnet>},
+    {Model::Dune, "M", MakeDune<DuneVariant::Modbus>},
+    {Model::Dune, "N", Make<DuneN2Simulator>},
 };
 
 std::span<const SimulatorEntry> current = kSimulators;

@@ -7,6 +7,7 @@
 #include "dialogs/CConfigBirchDlg.h"
 #include "dialogs/CConfigCedarDlg.h"
 #include "dialogs/CConfigFernDlg.h"
+#include "dialogs/CConfigDuneDlg.h"
 
 namespace {
 
@@ -17,11 +18,22 @@ void RunModal(MainWindowLink& main, const ModelVariant&, const QString& status0,
     dialog.exec();
 }
 
+// The Dune's dialog serves every device type but the networked BN/MB meter,
+// whose own dialog is not here yet: for it nothing opens, rather than a
+// dialog that would write another meter's commands.
+void RunDune(MainWindowLink& main, const ModelVariant& variant, const QString& status0,
+             const QString& status1) {
+    if (main.IsDeviceProtocol('D')) return;
+    CConfigDuneDlg dialog(main, DuneVariantOfLetter(variant.letter), status0, status1,
+                          main.Widget());
+    dialog.exec();
+}
+
 constexpr std::array<ModelWindowEntry, 8> kEntries{{
     {Model::Alder, &RunModal<CConfigAlderDlg>, {}},
     {Model::Birch, &RunModal<CConfigBirchDlg>, {}},
     {Model::Cedar, &RunModal<CConfigCedarDlg>, {}},
-    {Model::Dune, nullptr, {}},
+    {Model::Dune, &RunDune, {}},
     {Model::Eskar, nullptr, {}},
     {Model::Fern, &RunModal<CConfigFernDlg>, {}},
     {Model::Grove, nullptr, {}},

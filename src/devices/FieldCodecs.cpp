@@ -146,3 +146,136 @@ FieldValue Hex8NumberValue(std::string_view text) {
 FieldValue Hex4LowByteFirstValue(std::string_view text) {
     return FieldValue(Hex4LowByteFirst(text));
 }
+
+namespace {
+
+std::string KeyEquals(std::string_view key) {
+    std::string text(key);
+    text += '=';
+    return text;
+}
+
+// Locale-free fixed-point text of `value` with `decimals` decimals.
+std::string FixedText(double value, int decimals) {
+    std::array<char, 400> number{};
+    const auto [end, ec] = std::to_chars(number.data(), number.data() + number.size(), value,
+                                         std::chars_format::fixed, decimals);
+    return ec == std::errc() ? std::string(number.data(), end) : std::string("0");
+}
+
+std::optional<std::string> NotFiniteRefusal(std::string_view, const FieldValue& value) {
+    if (!std::isfinite(NumberOf(value))) return "is not a number the instrument can take";
+    return std::nullopt;
+}
+
+// The number a "%0.6E" setting carries: seven significant digits.
+double SevenDigits(double value) {
+    const std::string text = ScientificSetting("x", value);
+    double number = 0;
+    std::from_chars(text.data() + 2, text.data() + text.size() - 1, number,
+                    std::chars_format::scientific);
+    return number;
+}
+
+bool SameScientific(std::string_view, const FieldValue& sent, const FieldValue& read) {
+    const double expected = SevenDigits(NumberOf(sent));
+    const double got = NumberOf(read);
+    return std::fabs(expected - got) <= 1e-6 * std::fmax(std::fabs(expected), std::fabs(got));
+}
+
+float StoredShortFixed(std::string_view key, double value) {
+    const std::string command = ShortFixedSetting(key, value);
+    double stored = 0;
+    std::from_chars(command.data() + key.size() + 1, command.data() + command.size() - 1, stored,
+                    std::chars_format::fixed);
+    return static_cast<float>(stored);
+}
+
+std::optional<std::string> ShortFixedRefusal(std::string_view key, const FieldValue& value) {
+    const double number = NumberOf(value);
+    if (!std::isfinite(number)) return "is not a number the instrument can take";
+    if (!FixedSettingKeepsValue(key, number, 7))
+        return FieldValueText(value) + " is too large for the instrument's seven-character setting";
+    return std::nullopt;
+}
+
+bool SameShortFixed(std::string_view key, const FieldValue& sent, const FieldValue& read) {
+    return SameSingle(StoredShortFixed(key, NumberOf(sent)), static_cast<float>(NumberOf(read)));
+}
+
+std::optional<std::string> ShortFixedRounding(std::string_view key, const FieldValue& value) {
+    const float stored = StoredShortFixed(key, NumberOf(value));
+    if (SameSingle(stored, static_cast<float>(NumberOf(value)))) return std::nullopt;
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), stored).ptr;
+    return "goes out as " + std::string(text.data(), end) + " (seven-character limit)";
+}
+
+std::optional<std::string> WholeNumberRefusal(std::string_view, const FieldValue& value) {
+    const double number = NumberOf(value);
+    if (!std::isfinite(number) || std::fabs(number) > 2147483647.0)
+        return "is not a whole number the instrument can take";
+    return std::nullopt;
+}
+
+bool SameWholeNumber(std::string_view, const FieldValue& sent, const FieldValue& read) {
+    return std::nearbyint(NumberOf(sent)) == NumberOf(read);
+}
+
+std::optional<std::string> WholeNumberRounding(std::string_view, const FieldValue& value) {
+    const double number = NumberOf(value);
+    if (std::nearbyint(number) == number) return std::nullopt;
+    return "goes out as " + FixedText(number, 0) + " (whole numbers only)";
+}
+
+}  // namespace
+
+std::string ScientificSetting(std::string_view key, double value) {
+    if (!std::isfinite(value)) value = 0.0;
+    std::array<char, 64> number{};
+    const auto [end, ec] = std::to_chars(number.data(), number.data() + number.size(), value,
+                                         std::chars_format::scientific, 6);
+    const std::string_view text(number.data(), static_cast<std::size_t>(end - number.data()));
+    const std::size_t e = text.find('e');
+    // "2.271247e-01" -> "2.271247E-001": the exponent always has three digits.
+    std::string exponent(text.substr(e + 2));
+    while (exponent.size() < 3) exponent.insert(exponent.begin(), '0');
+    return KeyEquals(key) + std::string(text.substr(0, e)) + 'E' + text[e + 1] + exponent + '\r';
+}
+
+std::string ShortFixedSetting(std::string_view key, double value) {
+    static constexpr std::size_t kKept = 7;
+    if (!std::isfinite(value)) value = 0.0;
+    std::string text = KeyEquals(key) + FixedText(value, 3);
+    if (text.size() > kKept) text.resize(kKept);
+    return text + '\r';
+}
+
+std::string WholeNumberSetting(std::string_view key, double value) {
+    if (!std::isfinite(value)) value = 0.0;
+    return KeyEquals(key) + FixedText(value, 0) + '\r';
+}
+
+const FieldCodec kScientificSetting{
+    &ParseNumber,
+    &NotFiniteRefusal,
+    [](std::string_view key, const FieldValue& v) { return ScientificSetting(key, NumberOf(v)); },
+    &SameScientific,
+    &NoRefusal,
+};
+
+const FieldCodec kShortFixedSetting{
+    &ParseNumber,
+    &ShortFixedRefusal,
+    [](std::string_view key, const FieldValue& v) { return ShortFixedSetting(key, NumberOf(v)); },
+    &SameShortFixed,
+    &ShortFixedRounding,
+};
+
+const FieldCodec kWholeNumberSetting{
+    &ParseNumber,
+    &WholeNumberRefusal,
+    [](std::string_view key, const FieldValue& v) { return WholeNumberSetting(key, NumberOf(v)); },
+    &SameWholeNumber,
+    &WholeNumberRounding,
+};

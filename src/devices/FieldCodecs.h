@@ -1,6 +1,7 @@
 #pragma once
 // The wire forms settings take and the decoders of reply values that the
 // record tables share.
+#include <string>
 #include <string_view>
 
 #include "devices/RecordField.h"
@@ -28,3 +29,19 @@ FieldValue Hex4LowByteFirstValue(std::string_view text);
 // What a fixed-point setting becomes on its way: cut to ten characters with
 // its key, then kept in single precision.
 float StoredFixedPoint(std::string_view key, double value);
+
+// The energy meters' wire forms.
+// "H=%0.6E" with a three-digit exponent ("H=2.271247E-001\r") whatever the
+// platform's own formatting gives; a value that is not finite goes out as 0.
+std::string ScientificSetting(std::string_view key, double value);
+// "u=%0.3f" cut to seven characters with its key ("u=1234.\r").
+std::string ShortFixedSetting(std::string_view key, double value);
+// "w=%0.0f\r": the value rounded to a whole number.
+std::string WholeNumberSetting(std::string_view key, double value);
+// A conversion factor ("%0.6E"); refuses what is not a finite number.
+extern const FieldCodec kScientificSetting;
+// "%0.3f" cut to seven characters; refuses values whose integer part the cut
+// would change (only decimals may go).
+extern const FieldCodec kShortFixedSetting;
+// "%0.0f": a whole number; refuses what is not a finite number.
+extern const FieldCodec kWholeNumberSetting;

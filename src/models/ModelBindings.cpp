@@ -2,6 +2,7 @@
 #include <array>
 
 #include "models/CedarFernBindings.h"
+#include "models/DuneBindings.h"
 #include "models/FlowMonitorBindings.h"
 #include "models/ModelBinding.h"
 #include "sim/InstrumentFactory.h"
@@ -10,12 +11,20 @@ namespace {
 
 // Models in one form only.
 constexpr std::array<ModelVariant, 1> kOneForm{{{"", 0}}};
+// The Dune page's device types; its networked BN/MB meter ("D") is not bound yet.
+constexpr std::array<ModelVariant, 5> kDuneVariants{
+    {{"plain", 'V'}, {"n2", 'N'}, {"lw", 'L'}, {"bn", 'B'}, {"mb", 'M'}}};
 
 constexpr std::array<ModelBinding, 8> kBindings{{
     {Model::Alder, kOneForm, &PollAlder, &AlderSettingsRecord, nullptr, {}},
     {Model::Birch, kOneForm, &PollBirch, &BirchSettingsRecord, nullptr, {}},
     {Model::Cedar, kOneForm, &PollCedar, &CedarSettingsRecord, nullptr, {.alarms = true}},
-    {Model::Dune, kOneForm, nullptr, nullptr, nullptr, {.totals = true, .networkTools = true}},
+    {Model::Dune,
+     kDuneVariants,
+     &PollDune,
+     &DuneSettingsRecord,
+     &ClearDuneTotals,
+     {.totals = true, .networkTools = true}},
     {Model::Eskar, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},
     {Model::Fern, kOneForm, &PollFern, &FernSettingsRecord, nullptr, {}},
     {Model::Grove, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},

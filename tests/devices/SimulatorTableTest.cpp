@@ -11,6 +11,7 @@
 #include "sim/MsTpFramer.h"
 #include "sim/models/AlderSimulator.h"
 #include "sim/models/BirchSimulator.h"
+#include "sim/models/DuneN2Simulator.h"
 #include "sim/testing/SimulatedPort.h"
 
 namespace {
@@ -19,12 +20,14 @@ using namespace std::string_literals;
 using vantrel::sim::Instrument;
 using vantrel::sim::MakeInstrument;
 
-enum class Made { Nothing, Alder, Birch, Scripted };
+enum class Made { Nothing, Alder, Birch, Dune, DuneN2, Scripted };
 
 Made Kind(const std::shared_ptr<Instrument>& instrument) {
     if (!instrument) return Made::Nothing;
     if (dynamic_cast<vantrel::sim::AlderSimulator*>(instrument.get())) return Made::Alder;
     if (dynamic_cast<vantrel::sim::BirchSimulator*>(instrument.get())) return Made::Birch;
+    if (dynamic_cast<vantrel::sim::DuneN2Simulator*>(instrument.get())) return Made::DuneN2;
+    if (dynamic_cast<vantrel::sim::DuneSimulator*>(instrument.get())) return Made::Dune;
     return Made::Scripted;
 }
 
@@ -36,8 +39,9 @@ TEST(SimulatorTableTest, MakesOneSimulatorPerModelAndVariant) {
     } cases[] = {
         {Model::Alder, "", Made::Alder},    {Model::Birch, "", Made::Birch},
         {Model::Birch, "N", Made::Nothing}, {Model::Alder, "alder", Made::Nothing},
-        {Model::Dune, "", Made::Nothing},   {Model::Dune, "N", Made::Nothing},
-        {Model::Eskar, "S", Made::Nothing},
+        {Model::Dune, "", Made::Nothing},   {Model::Dune, "N", Made::DuneN2},
+        {Model::Dune, "V", Made::Dune},     {Model::Dune, "B", Made::Dune},
+        {Model::Dune, "D", Made::Nothing},  {Model::Eskar, "S", Made::Nothing},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Kind(MakeInstrument(c.model, c.variant)), c.made)
@@ -56,20 +60,20 @@ protected:
 };
 
 TEST(SimulatorTableTest, ATestTableStandsInWhileItLives) {
-    constexpr vantrel::sim::SimulatorEntry kDuneVariants[] = {
-        {Model::Dune, "V",
+    constexpr vantrel::sim::SimulatorEntry kEskarVariants[] = {
+        {Model::Eskar, "S",
          [] { return std::shared_ptr<Instrument>(std::make_shared<Scripted>()); }},
     };
-    EXPECT_FALSE(vantrel::sim::HasSimulatedVariants(Model::Dune));
+    EXPECT_FALSE(vantrel::sim::HasSimulatedVariants(Model::Eskar));
     {
-        vantrel::sim::ScopedSimulatorTable table(kDuneVariants);
-        EXPECT_TRUE(vantrel::sim::HasSimulatedVariants(Model::Dune));
-        EXPECT_EQ(Kind(MakeInstrument(Model::Dune, "V")), Made::Scripted);
-        EXPECT_EQ(MakeInstrument(Model::Dune, "N"), nullptr);
+        vantrel::sim::ScopedSimulatorTable table(kEskarVariants);
+        EXPECT_TRUE(vantrel::sim::HasSimulatedVariants(Model::Eskar));
+        EXPECT_EQ(Kind(MakeInstrument(Model::Eskar, "S")), Made::Scripted);
+        EXPECT_EQ(MakeInstrument(Model::Eskar, "P"), nullptr);
         EXPECT_EQ(MakeInstrument(Model::Alder), nullptr);
-        EXPECT_EQ(vantrel::sim::InstrumentModels(), std::vector<std::string>{"dune"});
+        EXPECT_EQ(vantrel::sim::InstrumentModels(), std::vector<std::string>{"eskar"});
     }
-    EXPECT_FALSE(vantrel::sim::HasSimulatedVariants(Model::Dune));
+    EXPECT_FALSE(vantrel::sim::HasSimulatedVariants(Model::Eskar));
     EXPECT_EQ(Kind(MakeInstrument(Model::Alder)), Made::Alder);
 }
 

@@ -15,12 +15,18 @@ const ModelVariant& Only(Model model) {
     return BindingOf(model).variants.front();
 }
 
+DriverContext On(CSerialPort& port) {
+    DriverContext context;
+    context.port = &port;
+    return context;
+}
+
 int Get(Model model, CSerialPort& port, bool json, std::ostream& out, std::ostream& err) {
-    return GetSettings(BindingOf(model), Only(model), port, json, out, err);
+    return GetSettings(BindingOf(model), Only(model), On(port), json, out, err);
 }
 int Set(Model model, CSerialPort& port, const std::vector<std::string>& args, std::ostream& out,
         std::ostream& err) {
-    return SetSettings(BindingOf(model), Only(model), port, args, out, err);
+    return SetSettings(BindingOf(model), Only(model), On(port), args, out, err);
 }
 
 struct Output {

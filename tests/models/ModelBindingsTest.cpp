@@ -11,10 +11,11 @@
 #include "devices/CBirchDevice.h"
 #include "devices/CCedarDevice.h"
 #include "devices/CFernDevice.h"
+#include "devices/CDuneDevice.h"
 #include "models/ModelBinding.h"
-#include "sim/testing/SimulatedPort.h"
 #include "serial/CSerialPort.h"
 #include "sim/Instrument.h"
+#include "sim/testing/SimulatedPort.h"
 
 namespace {
 
@@ -71,7 +72,10 @@ TEST(ModelBindings, ASilentInstrumentIsTheCommonPollFailure) {
         const PollOutcome outcome = binding.poll(sim.Context(), variant);
         EXPECT_NE(outcome.result, 0);
         EXPECT_TRUE(outcome.writes.empty());
-        EXPECT_EQ(outcome.failureText, "Communication Error, Check Cables & Try Again");
+        // The energy meters word their failure with a full stop.
+        EXPECT_EQ(outcome.failureText, binding.model == Model::Dune
+                                           ? "Communication Error. Check Cables & Try Again"
+                                           : "Communication Error, Check Cables & Try Again");
         EXPECT_EQ(outcome.failureCaption, "Comm Error");
         EXPECT_TRUE(outcome.uncheckAutoPoll);
     }
@@ -95,13 +99,15 @@ TEST(RecordTables, TheWriteOrderNamesEachSettingOnce) {
     ExpectWriteOrderCoversTheSettings<BirchRecord>();
     ExpectWriteOrderCoversTheSettings<CedarRecord>();
     ExpectWriteOrderCoversTheSettings<FernRecord>();
+    ExpectWriteOrderCoversTheSettings<DuneRecord>();
 }
 
 TEST(ModelBindings, ASettingsRecordWrittenBackUnchangedReadsTheSame) {
     for (const ModelBinding& binding : ModelBindings()) {
         if (!binding.settings) continue;
         for (const ModelVariant& variant : binding.variants) {
-            SCOPED_TRACE(std::string(InfoOf(binding.model).name));
+            SCOPED_TRACE(std::string(InfoOf(binding.model).name) + " " +
+                         std::string(variant.cliName));
             SimulatedPort sim(binding.model, MakeSimulator(binding, variant));
             auto record = binding.settings(variant);
             ASSERT_EQ(record->ReadAll(sim.Context()), 0);

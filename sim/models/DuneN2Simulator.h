@@ -1,0 +1,34 @@
+#pragma once
+// A simulated DuneN2: the Dune meter behind an N2 port. Every request is a
+// frame ">" address command checksum CR; the meter answers only at its own
+// address, "A" with the value for reads and writes it takes, "N" for what
+// it refuses. EF writes carry "2" and then four or eight hex digits.
+#include <cstdint>
+
+#include "sim/models/DuneSimulator.h"
+
+namespace vantrel::sim {
+
+class DuneN2Simulator final : public DuneSimulator {
+public:
+    DuneN2Simulator();
+
+    std::uint8_t address = 248;
+    int identifyNumber = 10;
+    // Refuse the n-th write counted from the start (0: refuse none).
+    int refuseWriteNumber = 0;
+    int writesSeen = 0;
+
+protected:
+    std::string handleCommand(const std::string& command, Duration now) override;
+
+private:
+    std::string Answer(std::string_view command, Duration now);
+    std::string ReadObject(char region, int object, Duration now) const;
+    bool WriteObject(char region, int object, std::string_view value);
+};
+
+// "body" + its two checksum digits + CR, as the N2 port answers.
+std::string N2Reply(std::string_view body);
+
+}  // namespace vantrel::sim

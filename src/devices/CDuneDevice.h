@@ -1,0 +1,176 @@
+#pragma once
+// The Dune energy (BTU) meter family: the plain Dune, the DuneLW, DuneBN,
+// DuneMB and DuneN2. One driver class serves them all; the caller says which
+// variant it talks to by the operation it calls. The N2 operations live in
+// DuneN2.cpp.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "devices/DriverContext.h"
+#include "devices/RecordField.h"
+
+// A unit the instrument takes as a conversion factor of its base quantity,
+// with the building-network engineering-units number of that unit.
+struct DuneUnitsRow {
+    std::string name;  // at most 9 characters
+    double factor;
+    std::int32_t unitCode;
+};
+using DuneUnitsTable = std::vector<DuneUnitsRow>;
+
+// A network setting's text and the code the instrument takes for it.
+struct DuneCodeRow {
+    std::string text;
+    std::uint8_t code;
+};
+
+struct DuneRecord {
+    std::uint8_t N2Address = 0;
+    std::uint8_t NetworkAddress = 0;
+    std::string ModelText;
+    std::string Version;
+    char InputType = 0;
+    double KFactor = 0;
+    double Offset = 0;
+    double FlowFilter = 0;
+    double FlowRateFactor = 0;
+    double FlowRate = 0;
+    double FlowTotalFactor = 0;
+    double FlowTotal = 0;
+    char TempUnits = 0;
+    double Temp1 = 0;
+    double Temp2 = 0;
+    std::string CalcMethod;
+    double EnergyFilter = 0;
+    double EnergyRateFactor = 0;
+    double EnergyRate = 0;
+    double EnergyTotalFactor = 0;
+    double EnergyTotal = 0;
+    std::string PulseSource;
+    double UnitsPerPulse = 0;
+    double PulseWidth = 0;
+    std::uint8_t TempRange = 0;
+    std::uint8_t NetworkProtocol = 0;
+    std::uint8_t BitRateCode = 0;
+    std::string DeviceName;
+    std::int32_t DeviceId = 0;
+    std::uint8_t MaxMaster = 0;
+    std::uint8_t ModbusMode = 0;
+    std::int32_t FlowRateUnitCode = 0;
+    std::int32_t EnergyRateUnitCode = 0;
+    std::int32_t FlowTotalUnitCode = 0;
+    std::int32_t EnergyTotalUnitCode = 0;
+    double T1Correction = 0;
+    double T2Correction = 0;
+
+    bool operator==(const DuneRecord&) const = default;
+};
+
+struct DuneDiagRecord {
+    std::string SerialNumber;
+    double InstantFlowRate = 0;
+    char TempUnits = 0;
+    double InletTemp = 0;
+    double OutletTemp = 0;
+    double InstantEnergyRate = 0;
+    std::int32_t T1Plus = 0;
+    std::int32_t ST1Plus = 0;
+    std::int32_t T1Minus = 0;
+    std::int32_t T2Plus = 0;
+    std::int32_t ST2Plus = 0;
+    std::int32_t T2Minus = 0;
+    double T1Resistance = 0;
+    double T2Resistance = 0;
+};
+
+// The leading decimal number of a text, as the instrument's version and
+// values are read (0 when the text does not begin with one).
+double LeadingDecimal(std::string_view text);
+// The leading decimal integer of a text (0 when none).
+std::int32_t LeadingInteger(std::string_view text);
+
+// The complete N2 write frame of `value` to object `object` of `region` (5,
+// 6 or 0xEF) at `address`; a lone CR for any other region.
+std::string BuildN2WriteFrame(std::uint8_t address, int region, int object, double value);
+// `frame` (beginning with ">") with its two checksum digits and CR.
+std::string AppendN2Checksum(std::string frame);
+
+class CDuneDevice {
+public:
+    explicit CDuneDevice(const DriverContext& context);
+
+    // Service port ("list\r", key=value settings).
+    int ReadAll(DuneRecord& record);
+    int ReadAllBacnetModbus(DuneRecord& record);
+    int ReadDiagnostics(DuneDiagRecord& diag);
+    int WriteParameters(const DuneRecord& record);
+    int WriteParametersBacnetModbus(const DuneRecord& record);
+    void ClearTotals();
+    void SendPacedFast(std::string_view command);
+
+    // The rows the record's factors select.
+    int RateUnitsIndex(const DuneRecord& record) const;
+    int TotalUnitsIndex(const DuneRecord& record) const;
+    int EnergyRateUnitsIndex(const DuneRecord& record) const;
+    int EnergyTotalUnitsIndex(const DuneRecord& record) const;
+
+    // N2 port (DuneN2.cpp).
+    int N2Exchange(std::uint8_t address, std::string_view command, std::string& reply);
+    void N2SendFrame(std::string_view frame, std::string& reply);
+    int N2Identify(std::uint8_t address);
+    int N2ReadAll(DuneRecord& record);
+    int N2Poll(DuneRecord& record);
+    int N2WriteParameters(const DuneRecord& record);
+    void N2ResetTotals(const DuneRecord& record);
+    // The address the instrument has afterwards: `newAddress` when it
+    // accepted, else `current`. Shows nothing; the caller tells the user.
+    std::uint8_t N2SetAddress(std::uint8_t current, std::uint8_t newAddress);
+
+    const DuneUnitsTable& RateUnits() const { return rateUnits_; }
+    const DuneUnitsTable& TotalUnits() const { return totalUnits_; }
+    const DuneUnitsTable& EnergyRateUnits() const { return energyRateUnits_; }
+    const DuneUnitsTable& EnergyTotalUnits() const { return energyTotalUnits_; }
+    const std::vector<DuneCodeRow>& BitRates() const { return bitRates_; }
+    const std::vector<DuneCodeRow>& ModbusModes() const { return modbusModes_; }
+
+private:
+    void InitUnits();
+    // "list\r" and its reply; kReadOk, kReadNoReply or kReadRefused.
+    int ReadReply(std::string_view command, std::string& reply);
+    int ReadCommonKeys(std::string_view reply, DuneRecord& record, bool newNames,
+                       bool readTempRange);
+    void WriteSettings(const DuneRecord& record, bool sendTempRange);
+    int N2ReadObjects(DuneRecord& record, bool pollOnly);
+
+    DriverContext context_;
+    DuneUnitsTable rateUnits_;
+    DuneUnitsTable totalUnits_;
+    DuneUnitsTable energyRateUnits_;
+    DuneUnitsTable energyTotalUnits_;
+    std::vector<DuneCodeRow> bitRates_;
+    std::vector<DuneCodeRow> modbusModes_;
+};
+
+// The settings commands of a service-port write, in the order they go out;
+// `sendTempRange` adds the sensor type.
+std::vector<std::string> DuneSettingCommands(const DuneRecord& record, bool sendTempRange);
+
+// How a setting of the record travels to a DuneN2 where that differs from
+// the service port's wire form (floats in single precision, 16-bit
+// integers); null where it does not.
+const FieldCodec* N2CodecOf(std::string_view field);
+
+// The record field by field (names, setting keys and codecs) for JSON and
+// the command line's get and set.
+template <>
+struct RecordTraits<DuneRecord> {
+    static std::span<const RecordField<DuneRecord>> Fields();
+    static std::span<const std::string_view> WriteOrder();
+};
+template <>
+struct RecordTraits<DuneDiagRecord> {
+    static std::span<const RecordField<DuneDiagRecord>> Fields();
+    static std::span<const std::string_view> WriteOrder();
+};

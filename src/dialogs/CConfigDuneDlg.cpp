@@ -1,0 +1,340 @@
+#include "dialogs/CConfigDuneDlg.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "ui/Services.h"
+#include "dialogs/FlowSensorControls.h"
+#include "dialogs/NumberText.h"
+
+namespace {
+
+constexpr int kKOffsetLimit = 9;
+constexpr std::uint8_t kDefaultN2Address = 248;
+
+const QString kTotalsQuestion = QStringLiteral(
+    "Totalizer Units Have Been Changed. If You Keep This Setting, Totals Will Be Reset. Do You "
+    "Want To Continue?");
+
+QString Latin(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+CConfigDuneDlg::CConfigDuneDlg(MainWindowLink& main, DuneVariantKind variant,
+                               const QString& status0, const QString& status1, QWidget* parent)
+    : CParameterDialogBase(main, status0, status1, parent), variant_(variant) {
+    setWindowTitle(QStringLiteral("Vantrel Dune Parameters"));
+    BuildControls();
+    const bool networkPort =
+        variant_ == DuneVariantKind::Bacnet || variant_ == DuneVariantKind::Modbus;
+    ShowSensorType(networkPort);
+    NameField(kUnitsPerPulseId, QStringLiteral("Units/Pulse"));
+    FinishSetUp({.decimal = {kKFactorId, kOffsetId, kUnitsPerPulseId},
+                 .negatable = {kKFactorId, kOffsetId},
+                 .exempt = {}});
+}
+
+void CConfigDuneDlg::BuildControls() {
+    // A group of radio buttons, exclusive among themselves.
+    auto radios = [this](QWidget* parent, QLayout* layout,
+                         std::initializer_list<std::pair<int, const char*>> buttons) {
+        auto* group = new QButtonGroup(parent);
+        for (const auto& [id, caption] : buttons) {
+            auto* radio = Add(id, new QRadioButton(QString::fromUtf8(caption), parent));
+            group->addButton(radio);
+            layout->addWidget(radio);
+        }
+    };
+    auto list = [this](QWidget* parent, int id, const DuneUnitsTable& rows) {
+        auto* box = Add(id, new QComboBox(parent));
+        for (const DuneUnitsRow& row : rows) box->addItem(Latin(row.name));
+        return box;
+    };
+
+    auto* top = new QHBoxLayout;
+    auto* flow = new QGroupBox(QStringLiteral("Flow Sensor"), this);
+    auto* flowGrid = new QGridLayout(flow);
+    auto* sensorRow = new QHBoxLayout;
+    radios(flow, sensorRow, {{kPulseId, "Pulse"}, {kSineId, "Sine"}});
+    flowGrid->addLayout(sensorRow, 0, 0, 1, 2);
+    AddLabelledRow(flowGrid, 1, "K =", Add(kKFactorId, new QLineEdit(flow)));
+    AddLabelledRow(flowGrid, 2, "Offset =", Add(kOffsetId, new QLineEdit(flow)));
+    AddLabelledRow(flowGrid, 3, "Rate Units =", list(flow, kRateUnitsId, tables_.RateUnits()));
+    AddLabelledRow(flowGrid, 4, "Total Units =", list(flow, kTotalUnitsId, tables_.TotalUnits()));
+    SetFieldLimit(kKFactorId, kKOffsetLimit);
+    SetFieldLimit(kOffsetId, kKOffsetLimit);
+    top->addWidget(flow);
+
+    auto* temperature = new QGroupBox(QStringLiteral("Temperature Sensor"), this);
+    auto* tempGrid = new QGridLayout(temperature);
+    auto* unitsRow = new QHBoxLayout;
+    unitsRow->addWidget(new QLabel(QStringLiteral("Units"), temperature));
+    radios(temperature, unitsRow, {{kFahrenheitId, "°F"}, {kCelsiusId, "°C"}});
+    tempGrid->addLayout(unitsRow, 0, 0);
+    auto* methodRow = new QHBoxLayout;
+    methodRow->addWidget(new QLabel(QStringLiteral("Calc Mode"), temperature));
+    radios(temperature, methodRow,
+           {{kT1AboveT2Id, "T1 > T2"}, {kAbsoluteId, "Absolute"}, {kT1BelowT2Id, "T1 < T2"}});
+    tempGrid->addLayout(methodRow, 1, 0);
+    auto* typeRow = new QHBoxLayout;
+    typeRow->addWidget(
+        Add(kSensorTypeLabelId, new QLabel(QStringLiteral("Sensor Type"), temperature)));
+    radios(temperature, typeRow,
+           {{kThermistorId, "10K Therm"}, {kRtd100Id, "100 RTD"}, {kRtd1kId, "1K RTD"}});
+    tempGrid->addLayout(typeRow, 2, 0);
+    top->addWidget(temperature);
+    Body()->addLayout(top);
+
+    auto* bottom = new QHBoxLayout;
+    auto* pulse =
+        Add(kPulseOutputGroupId, new QGroupBox(QStringLiteral("Scaled Pulse Output"), this));
+    auto* pulseGrid = new QGridLayout(pulse);
+    auto* sourceRow = new QHBoxLayout;
+    radios(pulse, sourceRow, {{kPulseFlowId, "Flow"}, {kPulseEnergyId, "Energy"}});
+    pulseGrid->addLayout(sourceRow, 0, 0, 1, 2);
+    pulseGrid->addWidget(
+        Add(kUnitsPerPulseLabelId, new QLabel(QStringLiteral("Gallons/Pulse ="), pulse)), 1, 0,
+        Qt::AlignRight);
+    pulseGrid->addWidget(Add(kUnitsPerPulseId, new QLineEdit(pulse)), 1, 1);
+    SetFieldLimit(kUnitsPerPulseId, kUnitsPerPulseLength);
+    pulseGrid->addWidget(
+        Add(kPulseWidthLabelId, new QLabel(QStringLiteral("Pulse Width ="), pulse)), 2, 0,
+        Qt::AlignRight);
+    auto* width = Add(kPulseWidthId, new QComboBox(pulse));
+    for (int row = 0; row < kDunePulseWidthRows; ++row)
+        width->addItem(QString::fromStdString(FormatFixed(DunePulseWidthOfRow(row), 0)));
+    pulseGrid->addWidget(width, 2, 1);
+    bottom->addWidget(pulse);
+
+    auto* energy = new QGroupBox(QStringLiteral("Energy Calculation"), this);
+    auto* energyGrid = new QGridLayout(energy);
+    AddLabelledRow(energyGrid, 0,
+                   "Rate Units =", list(energy, kEnergyRateUnitsId, tables_.EnergyRateUnits()));
+    AddLabelledRow(energyGrid, 1,
+                   "Total Units =", list(energy, kEnergyTotalUnitsId, tables_.EnergyTotalUnits()));
+    bottom->addWidget(energy);
+    Body()->addLayout(bottom);
+
+    auto* filters = new QGroupBox(QStringLiteral("Filter Coefficients ( Advanced )"), this);
+    auto* filterGrid = new QGridLayout(filters);
+    for (const auto& [id, label] : {std::pair{kFlowFilterId, "Flow Filter Coeff ="},
+                                    std::pair{kEnergyFilterId, "Energy Filter Coeff ="}}) {
+        auto* box = Add(id, new QComboBox(filters));
+        for (int n = 1; n <= kDuneFilterRows; ++n) box->addItem(QString::number(n));
+        AddLabelledRow(filterGrid, id == kFlowFilterId ? 0 : 1, label, box);
+    }
+    Body()->addWidget(filters);
+
+    connect(ControlAs<QRadioButton>(kPulseFlowId), &QRadioButton::clicked, this,
+            [this] { ShowPulseLabel(true); });
+    connect(ControlAs<QRadioButton>(kPulseEnergyId), &QRadioButton::clicked, this,
+            [this] { ShowPulseLabel(true); });
+    for (const int id : {kTotalUnitsId, kEnergyTotalUnitsId})
+        connect(ControlAs<QComboBox>(id), &QComboBox::currentIndexChanged, this,
+                [this] { ShowPulseLabel(true); });
+}
+
+// The unit a pulse stands for: the flow total's or the energy total's,
+// whichever drives the output.
+void CConfigDuneDlg::ShowPulseLabel(bool fromRadio) {
+    const bool energy = IsChecked(kPulseEnergyId);
+    const int row = SelectedRow(energy ? kEnergyTotalUnitsId : kTotalUnitsId);
+    const DuneUnitsTable& table = energy ? tables_.EnergyTotalUnits() : tables_.TotalUnits();
+    if (row < 0 || static_cast<std::size_t>(row) >= table.size()) return;
+    SetText(kUnitsPerPulseLabelId,
+            Latin(table[static_cast<std::size_t>(row)].name + (fromRadio ? "/pulse =" : "/pulse")));
+}
+
+void CConfigDuneDlg::ShowSensorType(bool shown) {
+    for (const int id : {kSensorTypeLabelId, kThermistorId, kRtd100Id, kRtd1kId}) Show(id, shown);
+}
+
+void CConfigDuneDlg::ApplyDefaults() {
+    record_.KFactor = 1.0;
+    record_.Offset = 0;
+    record_.InputType = 'p';
+    record_.TempUnits = 'F';
+    record_.FlowRateFactor = 1.0;
+    record_.FlowTotalFactor = 1.0;
+    record_.PulseSource = "energy";
+    record_.UnitsPerPulse = 1.0;
+    record_.PulseWidth = 50;
+    record_.CalcMethod = "absolute";
+    record_.EnergyRateFactor = 1.0;
+    record_.EnergyTotalFactor = 1.0;
+    record_.FlowFilter = kDuneFlowFilterDefault;
+    record_.EnergyFilter = kDuneEnergyFilterDefault;
+    record_.TempRange = 0;
+    ShowParameters();
+}
+
+void CConfigDuneDlg::ShowParameters() {
+    const DuneRecord& r = record_;
+    // K, offset and the units per pulse in the precision their settings
+    // carry, so that an unchanged Send writes what the instrument holds.
+    SetNumberText(kKFactorId, r.KFactor, DuneFixedText(r.KFactor));
+    SetNumberText(kOffsetId, r.Offset, DuneFixedText(r.Offset));
+    SetCheck(kCelsiusId, r.TempUnits == 'C');
+    SetCheck(kFahrenheitId, r.TempUnits != 'C');
+    const bool energy = r.PulseSource.find("energy") != std::string::npos;
+    SetCheck(kPulseFlowId, !energy);
+    SetCheck(kPulseEnergyId, energy);
+    SetCheck(kPulseId, r.InputType == 'p');
+    SetCheck(kSineId, r.InputType != 'p');
+    SetNumberText(kUnitsPerPulseId, r.UnitsPerPulse, DuneUnitsPerPulseText(r.UnitsPerPulse));
+    if (record_.PulseWidth < 50) record_.PulseWidth = 50;
+    SelectRow(kPulseWidthId, DunePulseWidthRow(r.PulseWidth).value_or(-1));
+    SetCheck(kAbsoluteId, r.CalcMethod == "absolute");
+    SetCheck(kT1BelowT2Id, r.CalcMethod == "T1<T2");
+    SetCheck(kT1AboveT2Id, r.CalcMethod != "absolute" && r.CalcMethod != "T1<T2");
+    SelectRow(kFlowFilterId, DuneFilterRow(r.FlowFilter, kDuneFlowFilterDefault));
+    SelectRow(kEnergyFilterId, DuneFilterRow(r.EnergyFilter, kDuneEnergyFilterDefault));
+    SelectRow(kRateUnitsId, tables_.RateUnitsIndex(r));
+    SelectRow(kTotalUnitsId, tables_.TotalUnitsIndex(r));
+    SelectRow(kEnergyRateUnitsId, tables_.EnergyRateUnitsIndex(r));
+    SelectRow(kEnergyTotalUnitsId, tables_.EnergyTotalUnitsIndex(r));
+    SetText(kUnitsPerPulseLabelId, Latin(PulseLabel(tables_, r)));
+    if (LeadingDecimal(r.Version) > 2.0) ShowSensorType(true);
+    SetCheck(kRtd1kId, r.TempRange == 1);
+    SetCheck(kRtd100Id, r.TempRange == 3);
+    SetCheck(kThermistorId, r.TempRange != 1 && r.TempRange != 3);
+    if (readJustNow_) {
+        readJustNow_ = false;
+        rememberedTotalRow_ = SelectedRow(kTotalUnitsId);
+        rememberedEnergyTotalRow_ = SelectedRow(kEnergyTotalUnitsId);
+    }
+}
+
+std::optional<QString> CConfigDuneDlg::CheckEntries() {
+    // The seven-character setting would cut a larger number's integer part.
+    if (variant_ != DuneVariantKind::N2 && !UnitsPerPulseFits(ReadNumber(kUnitsPerPulseId)))
+        return DialogText(kUnitsPerPulseTooLarge);
+    return std::nullopt;
+}
+
+bool CConfigDuneDlg::ConfirmSend() {
+    const int energyTotalRow = SelectedRow(kEnergyTotalUnitsId);
+    if (variant_ == DuneVariantKind::LonWorks && LonWorksRefusesEnergyTotalRow(energyTotalRow)) {
+        Messages().Show(this, DialogText(kDuneLwEnergyUnitMessage), QStringLiteral("Alert"),
+                        MsgButtons::Ok, MsgIcon::None);
+        // The refused energy unit goes back to the instrument's; the flow
+        // total unit the user chose stays.
+        SelectRow(kEnergyTotalUnitsId, tables_.EnergyTotalUnitsIndex(record_));
+        return false;
+    }
+    resetTotals_ = false;
+    if (SelectedRow(kTotalUnitsId) != rememberedTotalRow_ ||
+        energyTotalRow != rememberedEnergyTotalRow_) {
+        if (Messages().Show(this, kTotalsQuestion, QStringLiteral("Totalizer Units Changed"),
+                            MsgButtons::YesNo, MsgIcon::None) != IDYES)
+            return false;
+        resetTotals_ = true;
+    }
+    return true;
+}
+
+void CConfigDuneDlg::CopyControlsToRecord() {
+    DuneRecord& r = record_;
+    r.KFactor = ReadNumber(kKFactorId);
+    r.Offset = ReadNumber(kOffsetId);
+    r.InputType = IsChecked(kPulseId) ? 'p' : 's';
+    r.TempUnits = IsChecked(kFahrenheitId) ? 'F' : 'C';
+    r.CalcMethod = IsChecked(kAbsoluteId)    ? "absolute"
+                   : IsChecked(kT1AboveT2Id) ? "T2<T1"
+                                             : "T1<T2";
+    r.PulseSource = IsChecked(kPulseEnergyId) ? "energy" : "flow";
+    r.UnitsPerPulse = ReadNumber(kUnitsPerPulseId);
+    // A width the list cannot show stays what the instrument holds.
+    if (const int row = SelectedRow(kPulseWidthId); row >= 0)
+        r.PulseWidth = DunePulseWidthOfRow(row);
+    const int flowRow = SelectedRow(kFlowFilterId);
+    const int energyRow = SelectedRow(kEnergyFilterId);
+    r.FlowFilter = flowRow >= 0 ? flowRow + 1 : 0;
+    r.EnergyFilter = energyRow >= 0 ? energyRow + 1 : 0;
+    auto factor = [this](int id, const DuneUnitsTable& table, double current) {
+        const int row = SelectedRow(id);
+        return row >= 0 && static_cast<std::size_t>(row) < table.size()
+                   ? table[static_cast<std::size_t>(row)].factor
+                   : current;
+    };
+    r.FlowRateFactor = factor(kRateUnitsId, tables_.RateUnits(), r.FlowRateFactor);
+    r.FlowTotalFactor = factor(kTotalUnitsId, tables_.TotalUnits(), r.FlowTotalFactor);
+    r.EnergyRateFactor = factor(kEnergyRateUnitsId, tables_.EnergyRateUnits(), r.EnergyRateFactor);
+    r.EnergyTotalFactor =
+        factor(kEnergyTotalUnitsId, tables_.EnergyTotalUnits(), r.EnergyTotalFactor);
+    if (IsChecked(kThermistorId))
+        r.TempRange = 0;
+    else if (IsChecked(kRtd100Id))
+        r.TempRange = 3;
+    else if (IsChecked(kRtd1kId))
+        r.TempRange = 1;
+
+    if (r.FlowFilter < 1 || r.FlowFilter > 10) {
+        r.FlowFilter = kDuneFlowFilterDefault;
+        Messages().Show(this, DialogText(kFlowFilterCorrected), QString(), MsgButtons::Ok,
+                        MsgIcon::None);
+    }
+    if (r.EnergyFilter < 1 || r.EnergyFilter > 10) {
+        r.EnergyFilter = kDuneEnergyFilterDefault;
+        Messages().Show(this, DialogText(kEnergyFilterCorrected), QString(), MsgButtons::Ok,
+                        MsgIcon::None);
+    }
+}
+
+int CConfigDuneDlg::ReadRecord(const DriverContext& context) {
+    CDuneDevice device(context);
+    int result = kReadNoReply;
+    switch (variant_) {
+        case DuneVariantKind::N2:
+            record_.N2Address = context.n2Address ? *context.n2Address : kDefaultN2Address;
+            result = device.N2ReadAll(record_);
+            break;
+        case DuneVariantKind::Bacnet:
+        case DuneVariantKind::Modbus:
+            result = device.ReadAllBacnetModbus(record_);
+            break;
+        default:
+            result = device.ReadAll(record_);
+    }
+    readJustNow_ = result == kReadOk;
+    return result;
+}
+
+void CConfigDuneDlg::BeforeWrite(const DriverContext& context) {
+    if (!resetTotals_) return;
+    resetTotals_ = false;
+    CDuneDevice device(context);
+    if (variant_ == DuneVariantKind::N2)
+        device.N2ResetTotals(record_);
+    else
+        device.ClearTotals();
+}
+
+void CConfigDuneDlg::WriteRecord(const DriverContext& context) {
+    // The controls stay live during the paced write; what Send took from
+    // them goes out unmixed.
+    const DuneRecord toWrite = record_;
+    CDuneDevice device(context);
+    switch (variant_) {
+        case DuneVariantKind::N2:
+            if (device.N2WriteParameters(toWrite) != 0)
+                Messages().Show(this, QStringLiteral("Unable To Communicate, Check Power & Cable"),
+                                QStringLiteral("Error"), MsgButtons::Ok, MsgIcon::None);
+            break;
+        case DuneVariantKind::Bacnet:
+        case DuneVariantKind::Modbus:
+            device.WriteParametersBacnetModbus(toWrite);
+            break;
+        default:
+            device.WriteParameters(toWrite);
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The Dune family's parameter dialog (all but the networked BN/MB meter):
+// flow sensor and units, temperatures and the calculation, the scaled pulse
+// output, the energy units and the filters. The variant chosen on the main
+// window's page picks the driver operations.
+#include "devices/CDuneDevice.h"
+#include "dialogs/CParameterDialogBase.h"
+#include "dialogs/DuneSettings.h"
+
+class CConfigDuneDlg : public CParameterDialogBase {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 152;
+    enum ControlId {
+        kPulseId = 1098,
+        kSineId = 1086,
+        kRateUnitsId = 1037,
+        kTotalUnitsId = 1038,
+        kFahrenheitId = 1103,
+        kCelsiusId = 1104,
+        kT1AboveT2Id = 1100,
+        kAbsoluteId = 1101,
+        kT1BelowT2Id = 1102,
+        kSensorTypeLabelId = 1141,
+        kThermistorId = 1108,
+        kRtd100Id = 1109,
+        kRtd1kId = 1110,
+        kPulseOutputGroupId = 1149,
+        kPulseFlowId = 1105,
+        kPulseEnergyId = 1106,
+        kUnitsPerPulseLabelId = 1131,
+        kUnitsPerPulseId = 1107,
+        kPulseWidthLabelId = 1150,
+        kPulseWidthId = 1016,
+        kEnergyRateUnitsId = 1039,
+        kEnergyTotalUnitsId = 1040,
+        kFlowFilterId = 1041,
+        kEnergyFilterId = 1042,
+    };
+
+    CConfigDuneDlg(MainWindowLink& main, DuneVariantKind variant, const QString& status0,
+                   const QString& status1, QWidget* parent = nullptr);
+
+    const DuneRecord& Record() const { return record_; }
+    DuneVariantKind Variant() const { return variant_; }
+
+protected:
+    void ApplyDefaults() override;
+    void ShowParameters() override;
+    std::optional<QString> CheckEntries() override;
+    bool ConfirmSend() override;
+    void CopyControlsToRecord() override;
+    int ReadRecord(const DriverContext& context) override;
+    void BeforeWrite(const DriverContext& context) override;
+    void WriteRecord(const DriverContext& context) override;
+
+private:
+    void BuildControls();
+    void ShowPulseLabel(bool fromRadio);
+    void ShowSensorType(bool shown);
+
+    DuneVariantKind variant_;
+    DuneRecord record_;
+    const CDuneDevice tables_{DriverContext{}};
+    // The total units rows at the end of the last good Refresh.
+    int rememberedTotalRow_ = 0;
+    int rememberedEnergyTotalRow_ = 0;
+    bool readJustNow_ = false;
+    bool resetTotals_ = false;
+};

@@ -1,0 +1,75 @@
+"""The Dune family end to end: vantrel-sim serves each device type on a
+pseudo-terminal, and vantrel-cli polls, reads, sets and clears it by the
+same variant name; the DuneN2 answers only at its own N2 address."""
+
+import json
+
+import clitest
+
+VARIANTS = ("plain", "n2", "lw", "bn", "mb")
+
+
+class Dune(clitest.CliTestCase):
+    def dune(self, *args, variant="plain", device=None):
+        target = ("--device", device) if device else ("--demo",)
+        return self.cli(args[0], "--model", "dune", "--variant", variant, *target, *args[1:])
+
+    def test_every_variant_polls_its_own_simulator(self):
+        for variant in VARIANTS:
+            with self.subTest(variant=variant):
+                sim = self.start_sim("--model", "dune", "--variant", variant)
+                result = self.dune("poll", "--json", variant=variant, device=sim.path)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                out = json.loads(result.stdout)
+                self.assertEqual(out["TotalFlowUnits"], "Gallons")
+                self.assertRegex(out["Temperature1"], r"^140\.00 &#176; F$")
+                # Only the N2 page keeps its version and shows the address.
+                self.assertEqual("vertext" in out, variant != "n2")
+                self.assertEqual("N2Address" in out, variant == "n2")
+                self.assertEqual(sim.stop(), 0)
+
+    def test_the_wrong_device_type_is_named(self):
+        sim = self.start_sim("--model", "dune", "--variant", "plain")
+        result = self.dune("poll", variant="bn", device=sim.path)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("Invalid Device Connected, Check Device Type", result.stderr)
+
+    def test_n2_address(self):
+        ok = self.cli("poll", "--model", "dune", "--variant", "n2", "--demo", "--json")
+        self.assertEqual(ok.returncode, 0, ok.stderr)
+        self.assertIn("Target N2 Addr is 248 ", json.loads(ok.stdout)["N2Address"])
+        # Nothing answers at another address.
+        none = self.cli("poll", "--model", "dune", "--variant", "n2", "--demo",
+                        "--n2-address", "7")
+        self.assertEqual(none.returncode, 1)
+        self.assertIn("Communication Error. Check Cables & Try Again", none.stderr)
+        bad = self.cli("poll", "--model", "dune", "--demo", "--n2-address", "256")
+        self.assertEqual(bad.returncode, 2)
+
+    def test_set_reads_back_and_refuses_what_the_cut_would_change(self):
+        for variant in ("plain", "n2"):
+            with self.subTest(variant=variant):
+                sim = self.start_sim("--model", "dune", "--variant", variant)
+                result = self.dune("set", "KFactor=2.25", "UnitsPerPulse=1234.5",
+                                   "CalcMethod=T1<T2", variant=variant, device=sim.path)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                got = self.dune("get", "--json", variant=variant, device=sim.path)
+                record = json.loads(got.stdout)
+                self.assertEqual(record["KFactor"], 2.25)
+                self.assertEqual(record["CalcMethod"], "T1<T2")
+                self.assertEqual(record["UnitsPerPulse"],
+                                 1234.0 if variant == "plain" else 1234.5)
+        refused = self.dune("set", "UnitsPerPulse=123456")
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("seven-character", refused.stderr)
+
+    def test_clear_by_variant(self):
+        for variant in VARIANTS:
+            with self.subTest(variant=variant):
+                result = self.dune("clear", variant=variant)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, "Totals cleared\n")
+
+
+if __name__ == "__main__":
+    clitest.main()
