@@ -4,6 +4,8 @@
 
 #include "sim/models/AlderSimulator.h"
 #include "sim/models/BirchSimulator.h"
+#include "sim/models/GroveBatterySimulator.h"
+#include "sim/models/GroveSimulator.h"
 
 namespace vantrel::sim {
 namespace {
@@ -13,10 +15,22 @@ std::shared_ptr<Instrument> Make() {
     return std::make_shared<Simulator>();
 }
 
+template <int Variant>
+std::shared_ptr<Instrument> MakeGrove() {
+    return std::make_shared<GroveSimulator>(Variant);
+}
+
 // The flow monitors come in one form only.
 constexpr SimulatorEntry kSimulators[] = {
     {Model::Alder, "", Make<AlderSimulator>},
     {Model::Birch, "", Make<BirchSimulator>},
+    // The Grove by the variant code its identification gives (0: none).
+    {Model::Grove, "0", MakeGrove<0>},
+    {Model::Grove, "1", MakeGrove<1>},
+    {Model::Grove, "2", MakeGrove<2>},
+    {Model::Grove, "3", MakeGrove<3>},
+    {Model::Grove, "4", MakeGrove<4>},
+    {Model::GroveBattery, "", Make<GroveBatterySimulator>},
 };
 
 std::span<const SimulatorEntry> current = kSimulators;

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "models/FlowMonitorBindings.h"
+#include "models/GroveBindings.h"
 #include "models/ModelBinding.h"
 #include "sim/InstrumentFactory.h"
 
@@ -9,6 +10,10 @@ namespace {
 
 // Models in one form only.
 constexpr std::array<ModelVariant, 1> kOneForm{{{"", 0}}};
+// The Grove names its variant itself; these pick the simulator, by the code
+// of the identification it gives (0: none).
+constexpr std::array<ModelVariant, 5> kGroveForms{
+    {{"4", '4'}, {"0", '0'}, {"1", '1'}, {"2", '2'}, {"3", '3'}}};
 
 constexpr std::array<ModelBinding, 8> kBindings{{
     {Model::Alder, kOneForm, &PollAlder, &AlderSettingsRecord, nullptr, {}},
@@ -17,8 +22,18 @@ constexpr std::array<ModelBinding, 8> kBindings{{
     {Model::Dune, kOneForm, nullptr, nullptr, nullptr, {.totals = true, .networkTools = true}},
     {Model::Eskar, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},
     {Model::Fern, kOneForm, nullptr, nullptr, nullptr, {}},
-    {Model::Grove, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},
-    {Model::GroveBattery, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},
+    {Model::Grove,
+     kGroveForms,
+     &PollGrove,
+     &GroveSettingsRecord,
+     &ClearGroveTotals,
+     {.totals = true}},
+    {Model::GroveBattery,
+     kOneForm,
+     &PollGroveBattery,
+     &GroveBatterySettingsRecord,
+     &ClearGroveBatteryTotals,
+     {.totals = true}},
 }};
 
 constexpr bool InModelOrder() {

@@ -9,10 +9,12 @@
 
 #include "devices/CAlderDevice.h"
 #include "devices/CBirchDevice.h"
+#include "devices/CGroveBatteryDevice.h"
+#include "devices/CGroveDevice.h"
 #include "models/ModelBinding.h"
-#include "sim/testing/SimulatedPort.h"
 #include "serial/CSerialPort.h"
 #include "sim/Instrument.h"
+#include "sim/testing/SimulatedPort.h"
 
 namespace {
 
@@ -91,6 +93,8 @@ void ExpectWriteOrderCoversTheSettings() {
 TEST(RecordTables, TheWriteOrderNamesEachSettingOnce) {
     ExpectWriteOrderCoversTheSettings<AlderRecord>();
     ExpectWriteOrderCoversTheSettings<BirchRecord>();
+    ExpectWriteOrderCoversTheSettings<GroveRecord>();
+    ExpectWriteOrderCoversTheSettings<GroveBatteryRecord>();
 }
 
 TEST(ModelBindings, ASettingsRecordWrittenBackUnchangedReadsTheSame) {
