@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "devices/ModelTable.h"
 #include "sim/Instrument.h"
 
 namespace vantrel::sim {
 
 class GroveBatterySimulator final : public LineInstrument {
 public:
+    static constexpr Model kModel = Model::GroveBattery;
     GroveBatterySimulator();
 
     std::string version = "1.02";

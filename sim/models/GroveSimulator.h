@@ -7,15 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "devices/ModelTable.h"
 #include "sim/Instrument.h"
 
 namespace vantrel::sim {
 
 class GroveSimulator final : public LineInstrument {
 public:
+    static constexpr Model kModel = Model::Grove;
     // 0 unidentified, 1 analog, 2 pulse, 3 bidirectional analog,
     // 4 bidirectional pulse.
-    explicit GroveSimulator(int variant);
+    explicit GroveSimulator(int variant = 4);
 
     int variant;
     std::string version = "3.14";

@@ -5,6 +5,8 @@
 #include "app/MainWindowLink.h"
 #include "dialogs/CConfigAlderDlg.h"
 #include "dialogs/CConfigBirchDlg.h"
+#include "dialogs/CConfigGroveBatteryDlg.h"
+#include "dialogs/CConfigGroveDlg.h"
 
 namespace {
 
@@ -22,8 +24,8 @@ constexpr std::array<ModelWindowEntry, 8> kEntries{{
     {Model::Dune, nullptr, {}},
     {Model::Eskar, nullptr, {}},
     {Model::Fern, nullptr, {}},
-    {Model::Grove, nullptr, {}},
-    {Model::GroveBattery, nullptr, {}},
+    {Model::Grove, &RunModal<CConfigGroveDlg>, {}},
+    {Model::GroveBattery, &RunModal<CConfigGroveBatteryDlg>, {}},
 }};
 
 constexpr bool InModelOrder() {

@@ -150,7 +150,11 @@ void CParameterDialogBase::Send() {
         Messages().Show(this, *problem, QString(), MsgButtons::Ok, MsgIcon::None);
         return;
     }
-    if (!ConfirmSend()) return;
+    if (!ConfirmSend()) {
+        // Stopped by a question or a check of the model's own: nothing runs.
+        SetStatus(kIdle);
+        return;
+    }
     // Greys the buttons until the read-back has ended.
     Operation operation(*this);
     CopyControlsToRecord();
