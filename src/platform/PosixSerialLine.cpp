@@ -157,6 +157,12 @@ void PosixSerialLine::purge() {
     if (::tcflush(fd_, TCIOFLUSH) != 0) Fail(errno);
 }
 
+std::size_t PosixSerialLine::pendingOutput() const {
+    int queued = 0;
+    if (hungUp_ || ::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued < 0) return 0;
+    return static_cast<std::size_t>(queued);
+}
+
 std::size_t PosixSerialLine::write(const std::uint8_t* data, std::size_t len) {
     if (hungUp_) return 0;
     // As long as a write may take: 1 s plus 1 s per byte.

@@ -30,6 +30,8 @@ public:
     virtual void setDtr(bool asserted) = 0;
     // Discard whatever waits in the receive and transmit buffers.
     virtual void purge() = 0;
+    // Bytes written and not yet sent on the wire (0 when the line cannot tell).
+    virtual std::size_t pendingOutput() const { return 0; }
     // Returns the number of bytes accepted.
     virtual std::size_t write(const std::uint8_t* data, std::size_t len) = 0;
     // Waits at most `timeout` for the first byte, then returns at once with

@@ -54,6 +54,8 @@ int CSerialPort::Close() {
 
 int CSerialPort::Purge() {
     if (!line_) return -1;
+    DrainOutput();
+    if (!line_) return -1;
     line_->purge();
     return 0;
 }
@@ -81,8 +83,29 @@ void CSerialPort::LineGone() {
     line_.reset();
 }
 
+void CSerialPort::DrainOutput() {
+    if (!line_) return;
+    const std::size_t pending = line_->pendingOutput();
+    if (pending == 0) return;
+    // Ten bits a byte at the port's speed, and a second to spare for a line
+    // that never empties (flow held off, an adapter gone quiet).
+    const int bitsPerSecond = std::max(baudRate_, 1);
+    const Duration deadline =
+        clock_->now() + std::chrono::seconds(1) +
+        std::chrono::microseconds(10'000'000LL * static_cast<long long>(pending) / bitsPerSecond);
+    while (line_ && line_->pendingOutput() > 0 && clock_->now() < deadline) {
+        clock_->sleep(kPumpSlice);
+        PumpMessages();
+    }
+}
+
 int CSerialPort::Write(const void* data, std::size_t& length) {
     if (!line_) return -1;
+    DrainOutput();
+    if (!line_) {
+        length = 0;
+        return -1;
+    }
     line_->purge();
     const std::size_t written = line_->write(static_cast<const std::uint8_t*>(data), length);
     if (tap_ && written > 0)

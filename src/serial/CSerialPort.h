@@ -78,6 +78,9 @@ public:
 private:
     // One read request: up to 500 ms for the first byte, in pumped slices.
     std::size_t Request(char* into, std::size_t room);
+    // Waits, pumping, until the bytes written so far are on the wire, so that
+    // a purge never throws away the end of the previous write.
+    void DrainOutput();
     void LineGone();
 
     std::unique_ptr<vantrel::SerialLine> line_;

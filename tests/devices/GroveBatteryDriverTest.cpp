@@ -210,6 +210,7 @@ TEST(GroveBatteryWriteParameters, AtTheRealBitRateEveryCommandArrivesWhole) {
     GroveBatteryRecord status;
     ASSERT_EQ(device.ReadAll(status, kGroveBatteryStatusRead), kReadOk);
     EXPECT_EQ(status.Total, 0);
+    EXPECT_EQ(rig.line()->lostOutput(), 0u);
 }
 
 TEST(GroveBatterySimulator, RowReportedAsWrittenStillReadsAsTheRow) {
