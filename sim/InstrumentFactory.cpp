@@ -24,7 +24,10 @@ std::shared_ptr<Instrument> MakeGrove() {
 constexpr SimulatorEntry kSimulators[] = {
     {Model::Alder, "", Make<AlderSimulator>},
     {Model::Birch, "", Make<BirchSimulator>},
-    // The Grove by the variant code its identification gives (0: none).
+    // The Grove by the variant code its identification gives (0: none);
+    // without a variant named (a page with no variant list), the one that
+    // shows every element of the page.
+    {Model::Grove, "", MakeGrove<4>},
     {Model::Grove, "0", MakeGrove<0>},
     {Model::Grove, "1", MakeGrove<1>},
     {Model::Grove, "2", MakeGrove<2>},

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <string>
 
 #include "app/Services.h"
 #include "devices/GroveCodecs.h"
@@ -17,6 +18,14 @@
 namespace {
 
 constexpr int kNumberLimit = 8;
+
+// A label goes out as one command line: a control character in it (pasted
+// into the field) would end the command early.
+std::string LabelText(const QString& text) {
+    std::string label = text.toStdString();
+    std::erase_if(label, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return label;
+}
 
 constexpr int kPulseControls[] = {
     CConfigGroveDlg::kPulseLabelId, CConfigGroveDlg::kPulseVolumeId, CConfigGroveDlg::kPulseUnitId,
@@ -233,8 +242,8 @@ void CConfigGroveDlg::CopyControlsToRecord() {
     record_.LcdMode = GroveDisplayModeToSend(mode >= 0 ? std::optional<int>(mode) : std::nullopt,
                                              record_.LcdMode);
     if (IsBidirectional(variant)) {
-        record_.LabelA = Text(kLabelAId).toStdString();
-        record_.LabelB = Text(kLabelBId).toStdString();
+        record_.LabelA = LabelText(Text(kLabelAId));
+        record_.LabelB = LabelText(Text(kLabelBId));
     }
 }
 

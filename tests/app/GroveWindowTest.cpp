@@ -114,3 +114,22 @@ TEST_F(MainWindowTest, ParametersOpensEachGrovesDialogReadFromTheInstrument) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, DemoModeServesBothGroves) {
+    MainWindowEnvironment env = Environment();
+    env.demo = true;
+    CVantrelDlg& w = Start(env);
+    Select(Model::Grove);
+    w.OnPollButton();
+    EXPECT_EQ(Element("DeviceCode"), "Module: grove bidi spo");
+    EXPECT_EQ(Element("FlowTotalDescriptionB"), "Flow Total B");
+    Select(Model::GroveBattery);
+    w.OnPollButton();
+    EXPECT_EQ(Element("FlowTotalUnits"), "gallons");
+    EXPECT_EQ(Element("vertext"), "1.02");
+    EXPECT_TRUE(messages.boxes.empty());
+}
+
+}  // namespace

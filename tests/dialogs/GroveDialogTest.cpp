@@ -159,6 +159,14 @@ TEST_F(GroveDialogTest, UnchangedSendWritesBackWhatWasRead) {
     EXPECT_FLOAT_EQ(bench.instrument->pulseVolume, 0.5f);
 }
 
+TEST_F(GroveDialogTest, ALabelWithAControlCharacterGoesOutAsOneCommand) {
+    OpenDialog(3);
+    dialog->SetText(D::kLabelAId, QStringLiteral("up\rstream"));
+    Send();
+    EXPECT_NE(bench.sent.find("+a=upstream\r"), std::string::npos) << bench.sent;
+    EXPECT_EQ(bench.instrument->labelA, "upstream");
+}
+
 TEST_F(GroveDialogTest, LabelFieldsTakeAnyKeyButNeverCloseTheDialogAndStopAt31) {
     OpenDialog(4);
     auto* label = dialog->ControlAs<QLineEdit>(D::kLabelAId);
