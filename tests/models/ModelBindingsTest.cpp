@@ -32,7 +32,9 @@ TEST(ModelBindings, OnePerModelWithItsDefaultVariantFirst) {
         for (const ModelVariant& variant : binding.variants) {
             if (variant.cliName.empty()) continue;
             EXPECT_EQ(VariantByName(binding, variant.cliName), &variant);
-            if (variant.letter) EXPECT_EQ(&VariantByLetter(binding, variant.letter), &variant);
+            if (variant.letter) {
+                EXPECT_EQ(&VariantByLetter(binding, variant.letter), &variant);
+            }
         }
     }
 }
