@@ -8,6 +8,8 @@
 #include "sim/models/FernSimulator.h"
 #include "sim/models/DuneN2Simulator.h"
 #include "sim/models/DuneSimulator.h"
+#include "sim/models/GroveBatterySimulator.h"
+#include "sim/models/GroveSimulator.h"
 
 namespace vantrel::sim {
 namespace {
@@ -22,6 +24,11 @@ std::shared_ptr<Instrument> MakeDune() {
     return std::make_shared<DuneSimulator>(variant);
 }
 
+template <int Variant>
+std::shared_ptr<Instrument> MakeGrove() {
+    return std::make_shared<GroveSimulator>(Variant);
+}
+
 // The flow monitors come in one form only; the Dune has one simulator per
 // letter of its page's device-type list (not yet the networked BN/MB meter).
 constexpr SimulatorEntry kSimulators[] = {
@@ -34,6 +41,16 @@ constexpr SimulatorEntry kSimulators[] = {
     {Model::Dune, "B", MakeDune<DuneVariant::Bacnet>},
     {Model::Dune, "M", MakeDune<DuneVariant::Modbus>},
     {Model::Dune, "N", Make<DuneN2Simulator>},
+    // The Grove by the variant code its identification gives (0: none);
+    // without a variant named (a page with no variant list), the one that
+    // shows every element of the page.
+    {Model::Grove, "", MakeGrove<4>},
+    {Model::Grove, "0", MakeGrove<0>},
+    {Model::Grove, "1", MakeGrove<1>},
+    {Model::Grove, "2", MakeGrove<2>},
+    {Model::Grove, "3", MakeGrove<3>},
+    {Model::Grove, "4", MakeGrove<4>},
+    {Model::GroveBattery, "", Make<GroveBatterySimulator>},
 };
 
 std::span<const SimulatorEntry> current = kSimulators;

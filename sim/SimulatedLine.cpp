@@ -35,7 +35,15 @@ void SimulatedLine::setDtr(bool asserted) {
 }
 
 void SimulatedLine::purge() {
+    lostOutput_ += outputPending();
     incoming_.dropDue(clock_.now());
+}
+
+std::size_t SimulatedLine::outputPending() const {
+    const Duration left = commandArrival_ - clock_.now();
+    const Duration perByte = charTime();
+    if (left.count() <= 0 || perByte.count() <= 0) return 0;
+    return static_cast<std::size_t>((left + perByte - Duration{1}) / perByte);
 }
 
 std::size_t SimulatedLine::write(const std::uint8_t* data, std::size_t len) {

@@ -22,6 +22,7 @@ public:
     ConfigureResult configure(int baud) override;
     void setDtr(bool asserted) override;
     void purge() override;
+    std::size_t outputPending() const override;
     std::size_t write(const std::uint8_t* data, std::size_t len) override;
     std::size_t readSome(std::uint8_t* buf, std::size_t max, Duration timeout) override;
     bool hungUp() const override { return hungUp_; }
@@ -37,6 +38,9 @@ public:
     void inject(std::string_view bytes, Duration at);
     const std::vector<std::pair<Duration, bool>>& dtrChanges() const { return dtrChanges_; }
     int baud() const { return baud_; }
+    // Bytes a purge caught before they were on the wire: a real port would
+    // have thrown them away (only with the transmission time emulated).
+    std::size_t lostOutput() const { return lostOutput_; }
     Duration charTime() const;
 
 private:
@@ -48,6 +52,7 @@ private:
     int baud_ = 9600;
     bool hungUp_ = false;
     Duration commandArrival_{0};  // when the last write reached the instrument
+    std::size_t lostOutput_ = 0;
     sim::TimedReplyQueue incoming_;
     std::vector<std::pair<Duration, bool>> dtrChanges_;
     std::shared_ptr<int> live_;

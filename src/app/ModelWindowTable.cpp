@@ -8,6 +8,8 @@
 #include "dialogs/CConfigCedarDlg.h"
 #include "dialogs/CConfigFernDlg.h"
 #include "dialogs/CConfigDuneDlg.h"
+#include "dialogs/CConfigGroveBatteryDlg.h"
+#include "dialogs/CConfigGroveDlg.h"
 
 namespace {
 
@@ -36,8 +38,8 @@ constexpr std::array<ModelWindowEntry, 8> kEntries{{
     {Model::Dune, &RunDune, {}},
     {Model::Eskar, nullptr, {}},
     {Model::Fern, &RunModal<CConfigFernDlg>, {}},
-    {Model::Grove, nullptr, {}},
-    {Model::GroveBattery, nullptr, {}},
+    {Model::Grove, &RunModal<CConfigGroveDlg>, {}},
+    {Model::GroveBattery, &RunModal<CConfigGroveBatteryDlg>, {}},
 }};
 
 constexpr bool InModelOrder() {

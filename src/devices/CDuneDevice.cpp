@@ -59,29 +59,6 @@ int MatchRow(const DuneUnitsTable& table, double factor, std::span<const int> or
 
 }  // namespace
 
-double LeadingDecimal(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-    if (at < text.size() && text[at] == '+') ++at;
-    double value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data() + at, text.data() + text.size(), value,
-                                           std::chars_format::general);
-    return ec == std::errc() ? value : 0.0;
-}
-
-std::int32_t LeadingInteger(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-    if (at < text.size() && text[at] == '+') ++at;
-    std::int64_t value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data() + at, text.data() + text.size(), value);
-    if (ec == std::errc::result_out_of_range) return text[at] == '-' ? INT32_MIN : INT32_MAX;
-    if (ec != std::errc()) return 0;
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<std::int32_t>(value);
-}
-
 CDuneDevice::CDuneDevice(const DriverContext& context) : context_(context) {
     InitUnits();
 }

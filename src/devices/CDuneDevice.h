@@ -85,11 +85,6 @@ struct DuneDiagRecord {
     double T2Resistance = 0;
 };
 
-// The leading decimal number of a text, as the instrument's version and
-// values are read (0 when the text does not begin with one).
-double LeadingDecimal(std::string_view text);
-// The leading decimal integer of a text (0 when none).
-std::int32_t LeadingInteger(std::string_view text);
 
 // The complete N2 write frame of `value` to object `object` of `region` (5,
 // 6 or 0xEF) at `address`; a lone CR for any other region.

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <bit>
+#include <cctype>
+#include <climits>
+#include <cstdint>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -98,6 +101,34 @@ float DecodeIeeeHex(std::string_view text) {
     const std::uint32_t bits =
         std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
     return std::bit_cast<float>(bits);
+}
+
+namespace {
+std::size_t NumberStart(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    if (at < text.size() && text[at] == '+') ++at;
+    return at;
+}
+}  // namespace
+
+double LeadingDecimal(std::string_view text) {
+    const std::size_t at = NumberStart(text);
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data() + at, text.data() + text.size(), value,
+                                           std::chars_format::general);
+    return ec == std::errc() && std::isfinite(value) ? value : 0.0;
+}
+
+std::int32_t LeadingInteger(std::string_view text) {
+    const std::size_t at = NumberStart(text);
+    std::int64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) return text[at] == '-' ? INT32_MIN : INT32_MAX;
+    if (ec != std::errc()) return 0;
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
 }
 
 std::int32_t Hex4(std::string_view value) {

@@ -40,6 +40,14 @@ std::int32_t ParseHexLittleEndian(std::string_view text);
 // Eight hex digits holding IEEE 754 single-precision bits, most significant first.
 float DecodeIeeeHex(std::string_view text);
 
+// The leading decimal number of a value ("12.5", "-3", "1e2"; leading blanks
+// and a "+" skipped), as the instruments that answer in decimal are read; 0
+// when the value does not begin with a finite number.
+double LeadingDecimal(std::string_view text);
+// The leading decimal integer of a value, held at the 32-bit range's ends;
+// 0 when there is none.
+std::int32_t LeadingInteger(std::string_view text);
+
 std::int32_t Hex4(std::string_view value);
 std::int32_t Hex8(std::string_view value);
 // Two hex pairs, the first the low byte: "0100" -> 1, "0801" -> 0x0108.

@@ -82,6 +82,10 @@ int CParameterDialogBase::StatusPaneWidth(int pane) const {
     return statusBar_->PaneWidth(pane);
 }
 
+void CParameterDialogBase::ShowIdle() {
+    SetStatus(kIdle);
+}
+
 void CParameterDialogBase::SetStatus(const QString& text) {
     statusBar_->SetPaneText(0, text);
 }
@@ -150,7 +154,11 @@ void CParameterDialogBase::Send() {
         Messages().Show(this, *problem, QString(), MsgButtons::Ok, MsgIcon::None);
         return;
     }
-    if (!ConfirmSend()) return;
+    if (!ConfirmSend()) {
+        // Stopped by a question or a check of the model's own: nothing runs,
+        // and pane 0 keeps "Parameter Check" as after any failed check.
+        return;
+    }
     // Greys the buttons until the read-back has ended.
     Operation operation(*this);
     CopyControlsToRecord();

@@ -49,6 +49,9 @@ public:
     const ParameterDialogPolicy& Policy() const { return policy_; }
 
 protected:
+    // Pane 0 back to "Idle", for a model whose Send, stopped by its own
+    // question or check, ends there rather than at "Parameter Check".
+    void ShowIdle();
     // The area above the buttons, for the dialog's own groups.
     QVBoxLayout* Body() const { return body_; }
     // Last step of a dialog's constructor: keyboard filter, then the

@@ -4,6 +4,7 @@
 #include "models/CedarFernBindings.h"
 #include "models/DuneBindings.h"
 #include "models/FlowMonitorBindings.h"
+#include "models/GroveBindings.h"
 #include "models/ModelBinding.h"
 #include "sim/InstrumentFactory.h"
 
@@ -14,6 +15,11 @@ constexpr std::array<ModelVariant, 1> kOneForm{{{"", 0}}};
 // The Dune page's device types; its networked BN/MB meter ("D") is not bound yet.
 constexpr std::array<ModelVariant, 5> kDuneVariants{
     {{"plain", 'V'}, {"n2", 'N'}, {"lw", 'L'}, {"bn", 'B'}, {"mb", 'M'}}};
+
+// The Grove names its variant itself; these pick the simulator, by the code
+// of the identification it gives (0: none).
+constexpr std::array<ModelVariant, 5> kGroveForms{
+    {{"4", '4'}, {"0", '0'}, {"1", '1'}, {"2", '2'}, {"3", '3'}}};
 
 constexpr std::array<ModelBinding, 8> kBindings{{
     {Model::Alder, kOneForm, &PollAlder, &AlderSettingsRecord, nullptr, {}},
@@ -27,8 +33,18 @@ constexpr std::array<ModelBinding, 8> kBindings{{
      {.totals = true, .networkTools = true}},
     {Model::Eskar, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},
     {Model::Fern, kOneForm, &PollFern, &FernSettingsRecord, nullptr, {}},
-    {Model::Grove, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},
-    {Model::GroveBattery, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},
+    {Model::Grove,
+     kGroveForms,
+     &PollGrove,
+     &GroveSettingsRecord,
+     &ClearGroveTotals,
+     {.totals = true}},
+    {Model::GroveBattery,
+     kOneForm,
+     &PollGroveBattery,
+     &GroveBatterySettingsRecord,
+     &ClearGroveBatteryTotals,
+     {.totals = true}},
 }};
 
 constexpr bool InModelOrder() {

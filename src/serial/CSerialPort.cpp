@@ -54,6 +54,8 @@ int CSerialPort::Close() {
 
 int CSerialPort::Purge() {
     if (!line_) return -1;
+    DrainOutput();
+    if (!line_) return -1;
     line_->purge();
     return 0;
 }
@@ -84,27 +86,33 @@ void CSerialPort::LineGone() {
 
 int CSerialPort::Write(const void* data, std::size_t& length) {
     if (!line_) return -1;
+    DrainOutput();
+    if (!line_) {
+        length = 0;
+        return -1;
+    }
     line_->purge();
     const std::size_t written = line_->write(static_cast<const std::uint8_t*>(data), length);
     if (tap_ && written > 0)
         tap_(TapDirection::Sent, std::string_view(static_cast<const char*>(data), written),
              clock_->now());
     length = written;
-    if (line_->hungUp()) {
-        LineGone();
-    } else {
-        WaitUntilSent(written);
-    }
+    if (line_->hungUp()) LineGone();
     PumpMessages();
     return 0;
 }
 
-// The next Write purges the transmit queue, so a command must have left it
-// before Write returns (at 300 bit/s a character takes 33 ms). Waited in
-// pumped slices, for no longer than a write may take.
-void CSerialPort::WaitUntilSent(std::size_t bytes) {
+// A purge empties the transmit queue too, so bytes written earlier must
+// have left it first (at 300 bit/s a character takes 33 ms). Waited in pumped
+// slices, for no longer than a write may take: 1 s plus 1 s a byte. The
+// pacing of the drivers is unchanged: a paced character has long left by the
+// time its pause is over.
+void CSerialPort::DrainOutput() {
+    if (!line_) return;
+    const std::size_t pending = line_->outputPending();
+    if (pending == 0) return;
     const Duration deadline = clock_->now() + std::chrono::milliseconds(1000) +
-                              std::chrono::milliseconds(1000) * static_cast<long>(bytes);
+                              std::chrono::milliseconds(1000) * static_cast<long>(pending);
     while (line_ && line_->outputPending() > 0 && clock_->now() < deadline) {
         clock_->sleep(kPumpSlice);
         PumpMessages();

@@ -81,7 +81,8 @@ public:
 private:
     // One read request: up to 500 ms for the first byte, in pumped slices.
     std::size_t Request(char* into, std::size_t room);
-    void WaitUntilSent(std::size_t bytes);
+    // Waits, pumping, until the bytes written so far are on the wire.
+    void DrainOutput();
     void LineGone();
 
     std::unique_ptr<vantrel::SerialLine> line_;

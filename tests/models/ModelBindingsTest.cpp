@@ -12,6 +12,8 @@
 #include "devices/CCedarDevice.h"
 #include "devices/CFernDevice.h"
 #include "devices/CDuneDevice.h"
+#include "devices/CGroveBatteryDevice.h"
+#include "devices/CGroveDevice.h"
 #include "models/ModelBinding.h"
 #include "serial/CSerialPort.h"
 #include "sim/Instrument.h"
@@ -33,7 +35,9 @@ TEST(ModelBindings, OnePerModelWithItsDefaultVariantFirst) {
         for (const ModelVariant& variant : binding.variants) {
             if (variant.cliName.empty()) continue;
             EXPECT_EQ(VariantByName(binding, variant.cliName), &variant);
-            if (variant.letter) EXPECT_EQ(&VariantByLetter(binding, variant.letter), &variant);
+            if (variant.letter) {
+                EXPECT_EQ(&VariantByLetter(binding, variant.letter), &variant);
+            }
         }
     }
 }
@@ -100,6 +104,8 @@ TEST(RecordTables, TheWriteOrderNamesEachSettingOnce) {
     ExpectWriteOrderCoversTheSettings<CedarRecord>();
     ExpectWriteOrderCoversTheSettings<FernRecord>();
     ExpectWriteOrderCoversTheSettings<DuneRecord>();
+    ExpectWriteOrderCoversTheSettings<GroveRecord>();
+    ExpectWriteOrderCoversTheSettings<GroveBatteryRecord>();
 }
 
 TEST(ModelBindings, ASettingsRecordWrittenBackUnchangedReadsTheSame) {

@@ -315,11 +315,14 @@ TEST(SerialPortWrite, BackToBackCommandsLeaveWholeAtEveryLineSpeed) {
             longest = std::max(longest, clock.now() - last);
             last = clock.now();
         });
-        const Duration t0 = clock.now();
         EXPECT_EQ(port.Write("k=1.000000\r"), 0);
-        // Write returns once its 11 characters are on the wire.
-        EXPECT_GE(clock.now() - t0, std::chrono::microseconds(11 * 10'000'000 / baud));
+        const Duration t0 = clock.now();
         EXPECT_EQ(port.Write("o=0.000000\r"), 0);
+        // The second write's purge waits until the first's 11 characters are
+        // on the wire.
+        EXPECT_GE(clock.now() - t0, std::chrono::microseconds(10 * 10'000'000 / baud));
+        // A purge, too, lets the second command leave before it empties the queue.
+        EXPECT_EQ(port.Purge(), 0);
         vantrel::SetPumpMessagesHook(nullptr);
         EXPECT_EQ(wire, "k=1.000000\ro=0.000000\r");
         EXPECT_LE(longest, CSerialPort::kPumpSlice);

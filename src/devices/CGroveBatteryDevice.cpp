@@ -1,0 +1,94 @@
+#include "devices/CGroveBatteryDevice.h"
+
+#include "devices/KeyedRead.h"
+#include "devices/ReplyHelpers.h"
+#include "serial/CSerialPort.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr KeyedField kParameterKeys[] = {
+    {"Version", "\r\nv"},      {"KFactor", "\r\nk="},     {"Offset", "\r\no="},
+    {"ValueHash", "\r\n#="},   {"RateUnitRow", "\r\nm="}, {"TotalUnitRow", "\r\ng="},
+    {"DisplayMode", "\r\nd="}, {"PulseWidth", "\r\nw="},  {"PulseVolume", "\r\nx="},
+    {"ValueC", "\r\nc="},
+};
+constexpr KeyedField kStatusKeys[] = {
+    {"Version", "\r\nv"},      {"CurrentRate", "\r\nf="},  {"Total", "\r\nt="},
+    {"RateUnitRow", "\r\nm="}, {"TotalUnitRow", "\r\ng="},
+};
+
+// A parameter read ends after 3.5 s of quiet; a status read at the prompt.
+constexpr int kParameterQuietCount = 6;
+constexpr int kStatusQuietLimit = 6;
+
+}  // namespace
+
+std::string RowName(const std::vector<std::string>& names, std::int32_t row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= names.size()) return {};
+    return names[static_cast<std::size_t>(row)];
+}
+
+CGroveBatteryDevice::CGroveBatteryDevice(const DriverContext& context) : context_(context) {
+    InitUnits();
+}
+
+void CGroveBatteryDevice::InitUnits() {
+    rateUnits_ = {"gpm", "l/sec", "l/min", "ft3/sec", "ft3/min", "m3/sec", "m3/min"};
+    totalUnits_ = {"gallons",   "gal x100",  "gal x1000",   "liters",      "lit x100",
+                   "lit x1000", "cubic ft.", "ft3 x100",    "ft3x1000",    "m3",
+                   "m3 x100",   "m3 x1000",  "acre-ft/100", "acre-ft/1000"};
+}
+
+int CGroveBatteryDevice::ReadAll(GroveBatteryRecord& record, int mode) {
+    CSerialPort* port = context_.port;
+    if (!port) return kReadNoReply;
+    std::string reply;
+    const bool parameters = mode == kGroveBatteryParameterRead;
+    if (parameters) {
+        port->Write("$v\r\n");
+        port->Read(reply, kReplyBufferSize, kParameterQuietCount);
+    } else {
+        port->Write("$~\r\n");
+        std::string buffer(kReplyBufferSize + 1, '\0');
+        std::size_t length = kReplyBufferSize;
+        port->ReadUntil(buffer.data(), length, ">\r\n", 1, kStatusQuietLimit);
+        reply.assign(buffer.data(), length);
+    }
+    if (reply.empty()) return kReadNoReply;
+    if (reply.find("invalid") != std::string::npos) return kReadRefused;
+    record.ModelText = "Grove Battery";
+    return StoreKeyedFields<GroveBatteryRecord>(
+        reply, parameters ? std::span<const KeyedField>(kParameterKeys) : kStatusKeys, record,
+        kMaxValueLength);
+}
+
+void CGroveBatteryDevice::SendPaced(std::string_view command) {
+    CSerialPort* port = context_.port;
+    if (!port) return;
+    ::SendPaced(*port, command);
+    // The instrument is slow to take a command in.
+    port->Wait(2200ms);
+}
+
+int CGroveBatteryDevice::WriteParameters(const GroveBatteryRecord& record) {
+    CSerialPort* port = context_.port;
+    if (!port) return 0;
+    auto send = [&](std::string_view field) { SendPaced(FieldCommand(record, field)); };
+    send("DisplayMode");
+    send("TotalUnitRow");
+    send("RateUnitRow");
+    send("KFactor");
+    port->Wait(1000ms);
+    send("Offset");
+    port->Wait(1000ms);
+    send("PulseVolume");
+    send("PulseWidth");
+    return 0;
+}
+
+int CGroveBatteryDevice::ClearTotals() {
+    SendPaced("$r\r\n");
+    return 0;
+}

@@ -1,0 +1,274 @@
+#include "devices/GroveCodecs.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+std::string_view SkipBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    return text;
+}
+
+double NumberOf(const FieldValue& value) {
+    if (const double* d = std::get_if<double>(&value)) return *d;
+    if (const std::int32_t* i = std::get_if<std::int32_t>(&value)) return *i;
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+std::int32_t IntegerOf(const FieldValue& value) {
+    if (const std::int32_t* i = std::get_if<std::int32_t>(&value)) return *i;
+    return 0;
+}
+
+std::optional<FieldValue> ParseWholeNumber(std::string_view text) {
+    double value = 0;
+    const auto [ptr, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() ||
+        !std::isfinite(value))
+        return std::nullopt;
+    return FieldValue(value);
+}
+
+std::optional<FieldValue> ParseInteger(std::string_view text) {
+    std::int32_t value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return FieldValue(value);
+}
+
+std::optional<FieldValue> ParseText(std::string_view text) {
+    return FieldValue(std::string(text));
+}
+
+std::optional<std::string> NoRefusal(std::string_view, const FieldValue&) {
+    return std::nullopt;
+}
+
+bool SameValue(std::string_view, const FieldValue& sent, const FieldValue& read) {
+    return sent == read;
+}
+
+// "%0.6f" of the value without the C library's locale; "0.000000" for a
+// value that is not finite.
+std::string FixedSix(double value) {
+    if (!std::isfinite(value)) value = 0.0;
+    std::array<char, 400> number{};
+    const auto [end, ec] = std::to_chars(number.data(), number.data() + number.size(), value,
+                                         std::chars_format::fixed, 6);
+    return ec == std::errc() ? std::string(number.data(), end) : std::string("0.000000");
+}
+
+// The Battery's fixed-point commands keep "$", the key, "=" and eight
+// characters of the number.
+constexpr std::size_t kBatteryKept = 11;
+
+float StoredBatteryFixedPoint(std::string_view key, double value) {
+    const std::string command = BatteryFixedPointCommand(key, value);
+    const std::size_t start = key.size() + 2;
+    const std::string_view text =
+        std::string_view(command).substr(start, command.size() - start - 2);
+    double stored = 0;
+    std::from_chars(text.data(), text.data() + text.size(), stored, std::chars_format::fixed);
+    return static_cast<float>(stored);
+}
+
+std::optional<std::string> BatteryFixedPointRefusal(std::string_view key, const FieldValue& value) {
+    const double number = NumberOf(value);
+    if (!std::isfinite(number)) return "is not a number the instrument can take";
+    // "$" and the key stand where the other models have the key alone.
+    if (!FixedSettingKeepsValue(std::string("$") + std::string(key), number, kBatteryKept))
+        return FieldValueText(value) +
+               " is too large for the instrument's eleven-character setting";
+    return std::nullopt;
+}
+
+bool SameBatteryFixedPoint(std::string_view key, const FieldValue& sent, const FieldValue& read) {
+    // The instrument keeps the decimal text it was sent; compare to the
+    // cut's last digit.
+    const double stored = StoredBatteryFixedPoint(key, NumberOf(sent));
+    return std::fabs(stored - NumberOf(read)) <= 1e-6 * std::fmax(1.0, std::fabs(stored));
+}
+
+std::optional<std::string> BatteryFixedPointRounding(std::string_view key,
+                                                     const FieldValue& value) {
+    const float stored = StoredBatteryFixedPoint(key, NumberOf(value));
+    if (std::fabs(stored - NumberOf(value)) <= 1e-6 * std::fmax(1.0, std::fabs(NumberOf(value))))
+        return std::nullopt;
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), stored).ptr;
+    return "goes out as " + std::string(text.data(), end) + " (eleven-character limit)";
+}
+
+std::optional<std::string> PulseVolumeRefusal(std::string_view, const FieldValue& value) {
+    const double number = NumberOf(value);
+    if (!(number >= 0 && number <= kBatteryMaxPulseVolume) || number != std::floor(number))
+        return "must be a whole number from 0 to 99999999";
+    return std::nullopt;
+}
+
+bool SameNumber(std::string_view, const FieldValue& sent, const FieldValue& read) {
+    return NumberOf(sent) == NumberOf(read);
+}
+
+std::optional<std::string> PulseWidthRefusal(std::string_view, const FieldValue& value) {
+    const std::int32_t width = IntegerOf(value);
+    if (width == 50 || width == 100 || width == 250) return std::nullopt;
+    return "must be 50, 100 or 250 (ms)";
+}
+
+bool IsControl(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
+std::optional<std::string> LabelRefusal(std::string_view, const FieldValue& value) {
+    const std::string* text = std::get_if<std::string>(&value);
+    if (!text) return "is not a text";
+    for (const char c : *text)
+        if (IsControl(c)) return "holds a control character, which would end the command early";
+    return std::nullopt;
+}
+
+std::string CutLabel(std::string_view text) {
+    return std::string(text.substr(0, kGroveLabelLength));
+}
+
+bool SameLabel(std::string_view, const FieldValue& sent, const FieldValue& read) {
+    const std::string* s = std::get_if<std::string>(&sent);
+    const std::string* r = std::get_if<std::string>(&read);
+    return s && r && CutLabel(*s) == *r;
+}
+
+std::string BatteryCommand(std::string_view key, std::string_view value) {
+    std::string command = "$";
+    command += key;
+    command += '=';
+    command += value;
+    command += "\r\n";
+    return command;
+}
+
+}  // namespace
+
+FieldValue LeadingIntegerValue(std::string_view text) {
+    return FieldValue(LeadingInteger(text));
+}
+
+FieldValue LeadingDecimalValue(std::string_view text) {
+    return FieldValue(LeadingDecimal(text));
+}
+
+FieldValue FirstCharacterValue(std::string_view text) {
+    return FieldValue(text.empty() ? '\0' : text.front());
+}
+
+FieldValue LabelValue(std::string_view text) {
+    return FieldValue(CutLabel(text));
+}
+
+const FieldCodec kLabelSetting{
+    &ParseText,
+    &LabelRefusal,
+    [](std::string_view key, const FieldValue& v) {
+        const std::string* text = std::get_if<std::string>(&v);
+        return std::string(key) + "=" + CutLabel(text ? *text : std::string()) + "\r";
+    },
+    &SameLabel,
+    [](std::string_view, const FieldValue& v) -> std::optional<std::string> {
+        const std::string* text = std::get_if<std::string>(&v);
+        if (!text || text->size() <= kGroveLabelLength) return std::nullopt;
+        return "goes out as \"" + CutLabel(*text) + "\" (31-character limit)";
+    },
+};
+
+std::string BatteryFixedPointCommand(std::string_view key, double value) {
+    std::string command = "$";
+    command += key;
+    command += '=';
+    command += FixedSix(value);
+    if (command.size() > kBatteryKept) command.resize(kBatteryKept);
+    return command + "\r\n";
+}
+
+std::int32_t BatteryPulseWidthCode(std::int32_t milliseconds) {
+    if (milliseconds == 50) return 0;
+    if (milliseconds == 100) return 1;
+    return 2;
+}
+
+FieldValue BatteryRowValue(std::string_view text) {
+    // Rows 10 to 13 go out as one hex digit; an instrument that reports the
+    // row as it was written must not read as row 0.
+    if (text.size() == 1 && text[0] >= 'a' && text[0] <= 'd')
+        return FieldValue(std::int32_t{10 + (text[0] - 'a')});
+    return FieldValue(LeadingInteger(text));
+}
+
+FieldValue BatteryPulseWidthValue(std::string_view text) {
+    static constexpr std::array<std::int32_t, 3> kWidths{50, 100, 250};
+    const std::int32_t reported = LeadingInteger(text);
+    if (reported >= 0 && reported <= 2)
+        return FieldValue(kWidths[static_cast<std::size_t>(reported)]);
+    return FieldValue(reported);
+}
+
+const FieldCodec kBatteryFixedPointSetting{
+    &ParseWholeNumber,
+    &BatteryFixedPointRefusal,
+    [](std::string_view key, const FieldValue& v) {
+        return BatteryFixedPointCommand(key, NumberOf(v));
+    },
+    &SameBatteryFixedPoint,
+    &BatteryFixedPointRounding,
+};
+
+const FieldCodec kBatteryDecimalSetting{
+    &ParseInteger,
+    &NoRefusal,
+    [](std::string_view key, const FieldValue& v) {
+        return BatteryCommand(key, std::to_string(IntegerOf(v)));
+    },
+    &SameValue,
+    &NoRefusal,
+};
+
+const FieldCodec kBatteryHexRowSetting{
+    &ParseInteger,
+    [](std::string_view, const FieldValue& v) -> std::optional<std::string> {
+        if (IntegerOf(v) < 0) return "must not be negative";
+        return std::nullopt;
+    },
+    [](std::string_view key, const FieldValue& v) {
+        std::array<char, 16> hex{};
+        const auto end = std::to_chars(hex.data(), hex.data() + hex.size(),
+                                       static_cast<std::uint32_t>(IntegerOf(v)), 16)
+                             .ptr;
+        return BatteryCommand(key, std::string_view(hex.data(), end));
+    },
+    &SameValue,
+    &NoRefusal,
+};
+
+const FieldCodec kBatteryPulseVolumeSetting{
+    &ParseWholeNumber,
+    &PulseVolumeRefusal,
+    [](std::string_view key, const FieldValue& v) {
+        return BatteryFixedPointCommand(key, NumberOf(v));
+    },
+    &SameNumber,
+    &NoRefusal,
+};
+
+const FieldCodec kBatteryPulseWidthSetting{
+    &ParseInteger,
+    &PulseWidthRefusal,
+    [](std::string_view key, const FieldValue& v) {
+        return BatteryCommand(key, std::to_string(BatteryPulseWidthCode(IntegerOf(v))));
+    },
+    &SameValue,
+    &NoRefusal,
+};

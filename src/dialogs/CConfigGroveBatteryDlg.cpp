@@ -1,0 +1,157 @@
+#include "dialogs/CConfigGroveBatteryDlg.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "ui/Services.h"
+#include "dialogs/GroveSettings.h"
+#include "dialogs/NumberText.h"
+
+namespace {
+constexpr int kNumberLimit = 8;
+}  // namespace
+
+CConfigGroveBatteryDlg::CConfigGroveBatteryDlg(MainWindowLink& main, const QString& status0,
+                                               const QString& status1, QWidget* parent)
+    : CParameterDialogBase(main, status0, status1, parent) {
+    setWindowTitle(QStringLiteral("Vantrel Battery Grove Parameters"));
+    ParameterDialogPolicy policy;
+    policy.readAttempts = 1;
+    SetPolicy(policy);
+    auto label = [](const char* text, QWidget* parentWidget) {
+        return new QLabel(QString::fromLatin1(text), parentWidget);
+    };
+
+    auto* sensor = new QGroupBox(QStringLiteral("Flow Sensor Configuration"), this);
+    auto* sensorGrid = new QGridLayout(sensor);
+    sensorGrid->addWidget(label("K =", sensor), 0, 0);
+    sensorGrid->addWidget(Add(kKFactorId, new QLineEdit(sensor)), 0, 1);
+    sensorGrid->addWidget(label("Offset =", sensor), 1, 0);
+    sensorGrid->addWidget(Add(kOffsetId, new QLineEdit(sensor)), 1, 1);
+    sensorGrid->addWidget(label("Flow Rate Units =", sensor), 0, 2);
+    auto* rateUnits = Add(kRateUnitsId, new QComboBox(sensor));
+    sensorGrid->addWidget(rateUnits, 0, 3);
+    sensorGrid->addWidget(label("Flow Total Units =", sensor), 1, 2);
+    auto* totalUnits = Add(kTotalUnitsId, new QComboBox(sensor));
+    sensorGrid->addWidget(totalUnits, 1, 3);
+    Body()->addWidget(sensor);
+    for (const std::string& name : units_.RateUnits()) rateUnits->addItem(DialogText(name));
+    for (const std::string& name : units_.TotalUnits()) totalUnits->addItem(DialogText(name));
+
+    auto* pulse = new QGroupBox(QStringLiteral("Pulse Output Control"), this);
+    auto* grid = new QGridLayout(pulse);
+    grid->addWidget(label("1 Pulse = ", pulse), 0, 0);
+    grid->addWidget(Add(kPulseVolumeId, new QLineEdit(pulse)), 0, 1);
+    grid->addWidget(Add(kPulseUnitId, label("Cubic Meters", pulse)), 0, 2);
+    grid->addWidget(label("Pulse Width (ms) =", pulse), 1, 0);
+    auto* width = Add(kPulseWidthId, new QComboBox(pulse));
+    for (std::string_view text : kBatteryPulseWidths) width->addItem(DialogText(text));
+    grid->addWidget(width, 1, 1);
+    Body()->addWidget(pulse);
+
+    auto* display = new QGroupBox(QStringLiteral("Sensor Display"), this);
+    auto* displayGrid = new QGridLayout(display);
+    displayGrid->addWidget(label("Mode =", display), 0, 0);
+    auto* mode = Add(kDisplayModeId, new QComboBox(display));
+    for (std::string_view text : kBatteryDisplayModes) mode->addItem(DialogText(text));
+    displayGrid->addWidget(mode, 0, 1);
+    Body()->addWidget(display);
+
+    for (int id : {int{kKFactorId}, int{kOffsetId}, int{kPulseVolumeId}})
+        SetFieldLimit(id, kNumberLimit);
+    connect(totalUnits, &QComboBox::activated, this, &CConfigGroveBatteryDlg::TotalUnitsChanged);
+    NameField(kPulseVolumeId, QStringLiteral("Pulse Volume"));
+    FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId},
+                 .negatable = {kKFactorId, kOffsetId},
+                 .exempt = {}});
+}
+
+void CConfigGroveBatteryDlg::ApplyDefaults() {
+    record_.KFactor = 1.0;
+    record_.Offset = 0;
+    record_.PulseWidth = 50;
+    record_.PulseVolume = 50;
+    record_.DisplayMode = 0;
+    record_.RateUnitRow = 0;
+    record_.TotalUnitRow = 0;
+    ShowParameters();
+}
+
+void CConfigGroveBatteryDlg::ShowParameters() {
+    SetNumberText(kKFactorId, record_.KFactor, FormatFixed(record_.KFactor, 6));
+    SetNumberText(kOffsetId, record_.Offset, FormatFixed(record_.Offset, 6));
+    SetText(kPulseVolumeId, QString::number(record_.PulseVolume));
+    SelectRow(kPulseWidthId, BatteryPulseWidthRow(record_.PulseWidth));
+    SelectRow(kRateUnitsId, record_.RateUnitRow);
+    SelectRow(kTotalUnitsId, record_.TotalUnitRow);
+    SelectRow(kDisplayModeId, record_.DisplayMode);
+    SetText(kPulseUnitId, DialogText(RowName(units_.TotalUnits(), record_.TotalUnitRow)));
+}
+
+void CConfigGroveBatteryDlg::TotalUnitsChanged() {
+    SetText(kPulseUnitId, DialogText(RowName(units_.TotalUnits(), SelectedRow(kTotalUnitsId))));
+}
+
+bool CConfigGroveBatteryDlg::Refuse(const QString& text) {
+    Messages().Show(this, text, DialogText(kBatteryInvalidSettingCaption), MsgButtons::Ok,
+                    MsgIcon::None);
+    ShowIdle();
+    return false;
+}
+
+bool CConfigGroveBatteryDlg::ConfirmSend() {
+    clearTotalsFirst_ = false;
+    // A negative or overlarge volume would wrap or be cut on its way out.
+    const std::optional<std::uint32_t> volume =
+        ReadBatteryPulseVolume(Text(kPulseVolumeId).toStdString());
+    if (!volume) return Refuse(DialogText(kBatteryPulseVolumeRangeMessage));
+    if (const auto message = BatteryMinimumPulseVolumeMessage(ReadNumber(kKFactorId), *volume))
+        return Refuse(QString::fromStdString(*message));
+
+    const int totalRow = SelectedRow(kTotalUnitsId);
+    if (totalRow < 0 || totalRow == savedTotalRow_) return true;
+    const int answer =
+        Messages().Show(this, DialogText(kTotalUnitsChangedMessage),
+                        DialogText(kTotalUnitsChangedCaption), MsgButtons::OkCancel, MsgIcon::None);
+    if (answer == IDOK) {
+        clearTotalsFirst_ = true;
+        return true;
+    }
+    CopyControlsToRecord();
+    record_.TotalUnitRow = savedTotalRow_;
+    ShowParameters();
+    ShowIdle();
+    return false;
+}
+
+void CConfigGroveBatteryDlg::CopyControlsToRecord() {
+    record_.KFactor = ReadNumber(kKFactorId);
+    record_.Offset = ReadNumber(kOffsetId);
+    if (const auto volume = ReadBatteryPulseVolume(Text(kPulseVolumeId).toStdString()))
+        record_.PulseVolume = *volume;
+    if (const int row = SelectedRow(kPulseWidthId); row >= 0)
+        record_.PulseWidth = BatteryPulseWidthOfRow(row);
+    if (const int row = SelectedRow(kRateUnitsId); row >= 0) record_.RateUnitRow = row;
+    if (const int row = SelectedRow(kTotalUnitsId); row >= 0) record_.TotalUnitRow = row;
+    if (const int row = SelectedRow(kDisplayModeId); row >= 0) record_.DisplayMode = row;
+}
+
+int CConfigGroveBatteryDlg::ReadRecord(const DriverContext& context) {
+    const int result = CGroveBatteryDevice(context).ReadAll(record_, kGroveBatteryParameterRead);
+    if (result == kReadOk) savedTotalRow_ = record_.TotalUnitRow;
+    return result;
+}
+
+void CConfigGroveBatteryDlg::BeforeWrite(const DriverContext& context) {
+    if (clearTotalsFirst_) CGroveBatteryDevice(context).ClearTotals();
+    clearTotalsFirst_ = false;
+}
+
+void CConfigGroveBatteryDlg::WriteRecord(const DriverContext& context) {
+    const GroveBatteryRecord toWrite = record_;
+    CGroveBatteryDevice(context).WriteParameters(toWrite);
+}
