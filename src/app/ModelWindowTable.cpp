@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "app/CVantrelDlg.h"
+#include "app/MenuCommands.h"
 #include "ui/MainWindowLink.h"
+#include "dialogs/CAlarmCedarDlg.h"
 #include "dialogs/CConfigAlderDlg.h"
 #include "dialogs/CConfigBirchDlg.h"
 #include "dialogs/CConfigCedarDlg.h"
@@ -17,10 +20,20 @@ void RunModal(MainWindowLink& main, const ModelVariant&, const QString& status0,
     dialog.exec();
 }
 
+void RunCedarAlarmStatus(CVantrelDlg& window) {
+    window.RunHoldingBusy([&window] {
+        CAlarmCedarDlg dialog(window, window.Widget());
+        dialog.exec();
+    });
+}
+constexpr PageAction kCedarActions[] = {
+    {"ButtonAlarms", kCmdAlarmStatus, &RunCedarAlarmStatus},
+};
+
 constexpr std::array<ModelWindowEntry, 8> kEntries{{
     {Model::Alder, &RunModal<CConfigAlderDlg>, {}},
     {Model::Birch, &RunModal<CConfigBirchDlg>, {}},
-    {Model::Cedar, &RunModal<CConfigCedarDlg>, {}},
+    {Model::Cedar, &RunModal<CConfigCedarDlg>, kCedarActions},
     {Model::Dune, nullptr, {}},
     {Model::Eskar, nullptr, {}},
     {Model::Fern, &RunModal<CConfigFernDlg>, {}},
