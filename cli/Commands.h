@@ -11,3 +11,4 @@ int RunPoll(const CliArgs& args);
 int RunGet(const CliArgs& args);
 int RunSet(const CliArgs& args);
 int RunClear(const CliArgs& args);
+int RunAlarms(const CliArgs& args);

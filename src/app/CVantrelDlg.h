@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,6 +69,10 @@ public:
     void OnClearTotals();
     void OnSetCommPort();
     void OnAbout();
+    // Runs a model's own window (Alarm Status and the like) with the busy
+    // flag held, so that the automatic poll stays off the line while it is
+    // open; refused while the line is busy. No poll follows.
+    void RunHoldingBusy(const std::function<void()>& window);
 
     // MainWindowLink.
     QWidget* Widget() override { return this; }

@@ -95,6 +95,15 @@ void CVantrelDlg::OnClearTotals() {
     RunDeferred();
 }
 
+void CVantrelDlg::RunHoldingBusy(const std::function<void()>& window) {
+    if (RefuseWhileBusy()) return;
+    {
+        FlagHolder busy(busy_);
+        window();
+    }
+    RunDeferred();
+}
+
 void CVantrelDlg::OnAbout() {
     CAboutDlg about(this);
     about.exec();

@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "app/CVantrelDlg.h"
+#include "app/MenuCommands.h"
 #include "ui/MainWindowLink.h"
+#include "dialogs/CAlarmCedarDlg.h"
 #include "dialogs/CConfigAlderDlg.h"
 #include "dialogs/CConfigBirchDlg.h"
 #include "dialogs/CConfigCedarDlg.h"
@@ -31,10 +34,20 @@ void RunDune(MainWindowLink& main, const ModelVariant& variant, const QString& s
     dialog.exec();
 }
 
+void RunCedarAlarmStatus(CVantrelDlg& window) {
+    window.RunHoldingBusy([&window] {
+        CAlarmCedarDlg dialog(window, window.Widget());
+        dialog.exec();
+    });
+}
+constexpr PageAction kCedarActions[] = {
+    {"ButtonAlarms", kCmdAlarmStatus, &RunCedarAlarmStatus},
+};
+
 constexpr std::array<ModelWindowEntry, 8> kEntries{{
     {Model::Alder, &RunModal<CConfigAlderDlg>, {}},
     {Model::Birch, &RunModal<CConfigBirchDlg>, {}},
-    {Model::Cedar, &RunModal<CConfigCedarDlg>, {}},
+    {Model::Cedar, &RunModal<CConfigCedarDlg>, kCedarActions},
     {Model::Dune, &RunDune, {}},
     {Model::Eskar, nullptr, {}},
     {Model::Fern, &RunModal<CConfigFernDlg>, {}},

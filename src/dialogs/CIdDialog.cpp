@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kStepProperty = "vantrelProgressStep";
 constexpr const char* kImageProperty = "vantrelImage";
 constexpr int kDefaultProgressStep = 10;
-constexpr int kLampSize = 16;
+constexpr int kLampSize = 14;
 }  // namespace
 
 CIdDialog::CIdDialog(QWidget* parent) : QDialog(parent) {}
