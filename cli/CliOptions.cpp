@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "devices/EskarWriteKey.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
 #include "platform/SystemErrorText.h"
@@ -55,6 +56,8 @@ void PrintUsage(std::FILE* to) {
                  "--device PATH or --demo (the model's simulator); --json for JSON output.\n"
                  "NAME is the model as the window's Device menu or this program spells it,\n"
                  "in any letter case (Alder, birch, \"Grove Battery\", grove-battery).\n"
+                 "--write-key HEX4 sets the Eskar sensor's write-enable key for this run\n"
+                 "(else the EskarWriteKey setting the window uses).\n"
                  "exit codes: 0 success, 1 failure, 2 usage error\n");
 }
 
@@ -63,8 +66,8 @@ std::optional<CliTarget> ParseTarget(const CliArgs& args) {
     std::string variantName;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue =
-            arg == "--model" || arg == "--variant" || arg == "--port" || arg == "--device";
+        const bool takesValue = arg == "--model" || arg == "--variant" || arg == "--port" ||
+                                arg == "--device" || arg == "--write-key";
         if (takesValue && i + 1 >= args.size()) return UsageError(arg + " needs a value");
         if (arg == "--model") {
             target.model = ModelByAnyName(args[++i]);
@@ -84,6 +87,14 @@ std::optional<CliTarget> ParseTarget(const CliArgs& args) {
             target.device = args[++i];
             if (target.device.empty() || target.device.front() != '/')
                 return UsageError("--device wants an absolute path, not '" + target.device + "'");
+        } else if (arg == "--write-key") {
+            const auto key = ParseWriteKey(args[++i]);
+            if (!key)
+                return UsageError(
+                    "--write-key wants four hex digits without CR, LF or FF bytes, "
+                    "not '" +
+                    args[i] + "'");
+            OverrideWriteKey(*key);
         } else if (arg == "--demo") {
             target.demo = true;
         } else if (arg == "--json") {

@@ -158,7 +158,12 @@ int SetSettings(const ModelBinding& model, const ModelVariant& variant, CSerialP
         err << *problem << "; nothing was sent\n";
         return 1;
     }
-    record->WriteParameters(ContextFor(port));
+    // A write that could not start (a unit that must be read first did not
+    // answer) is a failure, not a write to confirm.
+    if (record->WriteParameters(ContextFor(port)) != 0) {
+        err << kCommError << "; nothing was sent\n";
+        return 1;
+    }
     auto readBack = model.settings(variant);
     if (!ReadTwice(*readBack, port, err, "written, but the read-back failed: ")) return 1;
     if (ReportReadBack(*record, *readBack, err) > 0) return 1;

@@ -5,6 +5,7 @@
 #include "sim/models/AlderSimulator.h"
 #include "sim/models/BirchSimulator.h"
 #include "sim/models/CedarSimulator.h"
+#include "sim/models/EskarSimulators.h"
 #include "sim/models/FernSimulator.h"
 
 namespace vantrel::sim {
@@ -20,6 +21,9 @@ constexpr SimulatorEntry kSimulators[] = {
     {Model::Alder, "", Make<AlderSimulator>},
     {Model::Birch, "", Make<BirchSimulator>},
     {Model::Cedar, "", Make<CedarSimulator>},
+    {Model::Eskar, "S", Make<EskarSensorSimulator>},
+    {Model::Eskar, "P", Make<EskarReceiverSimulator>},
+    {Model::Eskar, "F", Make<EskarFreqReceiverSimulator>},
     {Model::Fern, "", Make<FernSimulator>},
 };
 

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "models/CedarFernBindings.h"
+#include "models/EskarBindings.h"
 #include "models/FlowMonitorBindings.h"
 #include "models/ModelBinding.h"
 #include "sim/InstrumentFactory.h"
@@ -11,12 +12,21 @@ namespace {
 // Models in one form only.
 constexpr std::array<ModelVariant, 1> kOneForm{{{"", 0}}};
 
+// The Eskar page's device-type list: sensor, pulse receiver, frequency
+// receiver.
+constexpr std::array<ModelVariant, 3> kEskarKinds{{{"sensor", 'S'}, {"pulse", 'P'}, {"freq", 'F'}}};
+
 constexpr std::array<ModelBinding, 8> kBindings{{
     {Model::Alder, kOneForm, &PollAlder, &AlderSettingsRecord, nullptr, {}},
     {Model::Birch, kOneForm, &PollBirch, &BirchSettingsRecord, nullptr, {}},
     {Model::Cedar, kOneForm, &PollCedar, &CedarSettingsRecord, nullptr, {.alarms = true}},
     {Model::Dune, kOneForm, nullptr, nullptr, nullptr, {.totals = true, .networkTools = true}},
-    {Model::Eskar, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},
+    {Model::Eskar,
+     kEskarKinds,
+     &PollEskar,
+     &EskarSettingsRecord,
+     &ClearEskarTotals,
+     {.totals = true}},
     {Model::Fern, kOneForm, &PollFern, &FernSettingsRecord, nullptr, {}},
     {Model::Grove, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},
     {Model::GroveBattery, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},

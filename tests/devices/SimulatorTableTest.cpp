@@ -34,10 +34,10 @@ TEST(SimulatorTableTest, MakesOneSimulatorPerModelAndVariant) {
         const char* variant;
         Made made;
     } cases[] = {
-        {Model::Alder, "", Made::Alder},    {Model::Birch, "", Made::Birch},
-        {Model::Birch, "N", Made::Nothing}, {Model::Alder, "alder", Made::Nothing},
-        {Model::Dune, "", Made::Nothing},   {Model::Dune, "N", Made::Nothing},
-        {Model::Eskar, "S", Made::Nothing},
+        {Model::Alder, "", Made::Alder},     {Model::Birch, "", Made::Birch},
+        {Model::Birch, "N", Made::Nothing},  {Model::Alder, "alder", Made::Nothing},
+        {Model::Dune, "", Made::Nothing},    {Model::Dune, "N", Made::Nothing},
+        {Model::Eskar, "S", Made::Scripted}, {Model::Eskar, "", Made::Nothing},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Kind(MakeInstrument(c.model, c.variant)), c.made)

@@ -10,11 +10,14 @@
 #include "devices/CAlderDevice.h"
 #include "devices/CBirchDevice.h"
 #include "devices/CCedarDevice.h"
+#include "devices/CEskarFreqReceiverDevice.h"
+#include "devices/CEskarReceiverDevice.h"
+#include "devices/CEskarSensorDevice.h"
 #include "devices/CFernDevice.h"
 #include "models/ModelBinding.h"
-#include "sim/testing/SimulatedPort.h"
 #include "serial/CSerialPort.h"
 #include "sim/Instrument.h"
+#include "sim/testing/SimulatedPort.h"
 
 namespace {
 
@@ -32,7 +35,9 @@ TEST(ModelBindings, OnePerModelWithItsDefaultVariantFirst) {
         for (const ModelVariant& variant : binding.variants) {
             if (variant.cliName.empty()) continue;
             EXPECT_EQ(VariantByName(binding, variant.cliName), &variant);
-            if (variant.letter) EXPECT_EQ(&VariantByLetter(binding, variant.letter), &variant);
+            if (variant.letter) {
+                EXPECT_EQ(&VariantByLetter(binding, variant.letter), &variant);
+            }
         }
     }
 }
@@ -95,6 +100,9 @@ TEST(RecordTables, TheWriteOrderNamesEachSettingOnce) {
     ExpectWriteOrderCoversTheSettings<BirchRecord>();
     ExpectWriteOrderCoversTheSettings<CedarRecord>();
     ExpectWriteOrderCoversTheSettings<FernRecord>();
+    ExpectWriteOrderCoversTheSettings<EskarSensorRecord>();
+    ExpectWriteOrderCoversTheSettings<EskarReceiverRecord>();
+    ExpectWriteOrderCoversTheSettings<EskarFreqReceiverRecord>();
 }
 
 TEST(ModelBindings, ASettingsRecordWrittenBackUnchangedReadsTheSame) {
