@@ -16,6 +16,7 @@ namespace vantrel::sim {
 // accumulates a total.
 class EskarSimulatorBase : public LineInstrument {
 public:
+    static constexpr Model kModel = Model::Eskar;
     // Swaps two keys of the read reply, as a unit with other firmware might.
     bool keysOutOfOrder = false;
     double flowGpm = 12.5;

@@ -2,11 +2,15 @@
 
 #include <array>
 
-#include "ui/MainWindowLink.h"
 #include "dialogs/CConfigAlderDlg.h"
 #include "dialogs/CConfigBirchDlg.h"
 #include "dialogs/CConfigCedarDlg.h"
 #include "dialogs/CConfigFernDlg.h"
+#include "dialogs/CConfigWReceiverDlg.h"
+#include "dialogs/CConfigWReceiverFreqDlg.h"
+#include "dialogs/CConfigWirelessDlg.h"
+#include "ui/MainWindowLink.h"
+#include "ui/Services.h"
 
 namespace {
 
@@ -17,12 +21,30 @@ void RunModal(MainWindowLink& main, const ModelVariant&, const QString& status0,
     dialog.exec();
 }
 
+// The Eskar's dialog follows the page's device-type list; a page without
+// the list gets no dialog.
+void RunEskarParameters(MainWindowLink& main, const ModelVariant& variant, const QString& status0,
+                        const QString& status1) {
+    if (!main.IsDeviceProtocol('S') && !main.IsDeviceProtocol('P') && !main.IsDeviceProtocol('F')) {
+        Messages().Show(main.Widget(), QStringLiteral("Invalid Device Selected"),
+                        QStringLiteral("Invalid Selection"), MsgButtons::Ok, MsgIcon::None);
+        return;
+    }
+    main.SetStatusText(0, QStringLiteral("Adjusting Parameters."));
+    if (variant.letter == 'F')
+        RunModal<CConfigWReceiverFreqDlg>(main, variant, status0, status1);
+    else if (variant.letter == 'P')
+        RunModal<CConfigWReceiverDlg>(main, variant, status0, status1);
+    else
+        RunModal<CConfigWirelessDlg>(main, variant, status0, status1);
+}
+
 constexpr std::array<ModelWindowEntry, 8> kEntries{{
     {Model::Alder, &RunModal<CConfigAlderDlg>, {}},
     {Model::Birch, &RunModal<CConfigBirchDlg>, {}},
     {Model::Cedar, &RunModal<CConfigCedarDlg>, {}},
     {Model::Dune, nullptr, {}},
-    {Model::Eskar, nullptr, {}},
+    {Model::Eskar, &RunEskarParameters, {}},
     {Model::Fern, &RunModal<CConfigFernDlg>, {}},
     {Model::Grove, nullptr, {}},
     {Model::GroveBattery, nullptr, {}},

@@ -46,6 +46,8 @@ bool EskarPulseUnitsInvalid(const EskarSensorRecord& record);
 
 inline constexpr const char* kEskarNoPipeSize =
     "The sensor reports no listed pipe size; choose one before sending";
+inline constexpr const char* kEskarNoRateUnit =
+    "The sensor reports no listed rate unit; choose one before sending";
 void ApplyEskarSensorDefaults(EskarSensorRecord& record);
 
 // ---- receivers

@@ -79,8 +79,8 @@ private:
 struct SensorView {
     static std::optional<std::string> Check(const EskarSensorRecord& r,
                                             const SensorWithFirmwareRead&) {
-        if (!EskarPipeSizeRow(r.SensorCode) || !EskarRateUnitRow(r.SensorCode))
-            return std::string(kEskarNoPipeSize);
+        if (!EskarPipeSizeRow(r.SensorCode)) return std::string(kEskarNoPipeSize);
+        if (!EskarRateUnitRow(r.SensorCode)) return std::string(kEskarNoRateUnit);
         return std::nullopt;
     }
     static std::vector<ShownSetting> Shown(const EskarSensorRecord& r,

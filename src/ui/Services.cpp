@@ -16,6 +16,8 @@ QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons) {
             return QMessageBox::Yes | QMessageBox::No;
         case MsgButtons::YesNoCancel:
             return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case MsgButtons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
         case MsgButtons::Ok:
             break;
     }
@@ -44,6 +46,7 @@ int DismissedResult(MsgButtons buttons) {
         case MsgButtons::YesNo:
             return IDNO;
         case MsgButtons::YesNoCancel:
+        case MsgButtons::OkCancel:
             return IDCANCEL;
         case MsgButtons::Ok:
             break;
@@ -126,7 +129,7 @@ int RecordingMessageService::Show(QWidget*, const QString& text, const QString& 
         answers.pop_front();
         return answer;
     }
-    return buttons == MsgButtons::Ok ? IDOK : IDYES;
+    return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? IDOK : IDYES;
 }
 
 bool RecordingShellService::OpenUrl(const QString& url) {

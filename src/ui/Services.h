@@ -9,7 +9,7 @@
 
 class QWidget;
 
-enum class MsgButtons { Ok, YesNo, YesNoCancel };
+enum class MsgButtons { Ok, YesNo, YesNoCancel, OkCancel };
 enum class MsgIcon { None, Information, Warning, Error, Question };
 // Results as the rest of the program knows them.
 enum MsgResult : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
