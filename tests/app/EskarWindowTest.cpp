@@ -83,4 +83,24 @@ TEST_F(EskarWindowTest, ClearTotalsReadsTheSensorFirstAndReportsAFailure) {
     EXPECT_EQ(messages.boxes[1].caption, "");
 }
 
+TEST_F(EskarWindowTest, DemoModePollsTheKindChosenOnThePage) {
+    MainWindowEnvironment env = Environment();
+    env.demo = true;
+    CVantrelDlg& w = Start(env);
+    Select(Model::Eskar);
+    const struct {
+        int option;
+        const char* title;
+        const char* version;
+    } steps[] = {
+        {2, "Output Frequency", "1.02"}, {1, "VolumeTotal", "1.05a"}, {0, "VolumeTotal", "1.13"}};
+    for (const auto& step : steps) {
+        w.Page().SelectOption("ProtocolSelect", step.option);
+        w.Page().ClickElement("ButtonPoll");
+        EXPECT_EQ(w.Page().ElementText("ValueTitle"), step.title) << step.option;
+        EXPECT_EQ(Element("vertext"), step.version) << step.option;
+    }
+    EXPECT_TRUE(messages.boxes.empty());
+}
+
 }  // namespace

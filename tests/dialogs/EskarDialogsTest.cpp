@@ -206,6 +206,15 @@ TEST_F(PulseDialogTest, CubicFeetLabelsTheVolumeAndSendsItsUnitsByte) {
     EXPECT_EQ(receiver().unitsByte, 0x20u);
 }
 
+TEST_F(PulseDialogTest, AVolumeUnitOutsideTheListKeepsTheUnitsOwnNibble) {
+    receiver().unitsByte = 0x73;
+    OpenDialog();
+    EXPECT_EQ(dialog->SelectedRow(PulseDlg::kVolumeUnitId), -1);
+    EXPECT_EQ(dialog->SelectedRow(PulseDlg::kRateUnitId), 3);
+    Click(PulseDlg::kSendId);
+    EXPECT_NE(Written("v\r").find("u=73\r"), std::string::npos) << Written("v\r");
+}
+
 TEST_F(PulseDialogTest, SerialNumbersBeyondThirtyTwoBitsAreRefused) {
     OpenDialog();
     for (const char* typed : {"4294967296", ""}) {
