@@ -1,7 +1,7 @@
 #include "devices/CEskarSensorDevice.h"
 
+#include <charconv>
 #include <chrono>
-#include <cstdlib>
 
 #include "devices/EskarReply.h"
 #include "devices/EskarWriteKey.h"
@@ -36,9 +36,15 @@ std::uint16_t LowByteFirst16(std::string_view text) {
                                       0xFFFFu);
 }
 
-// The decimal number the version text starts with ("1.13" -> 1.13).
-float LeadingNumber(const std::string& text) {
-    return std::strtof(text.c_str(), nullptr);
+// The decimal number the version text starts with ("1.13" -> 1.13); 0 for
+// none. Read without the C library's locale: under a decimal comma "1.13"
+// would read as 1 and keyed firmware would never get its key.
+float LeadingNumber(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    float value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    (void)end;
+    return ec == std::errc() ? value : 0.0f;
 }
 
 }  // namespace

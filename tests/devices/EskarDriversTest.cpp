@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <clocale>
 #include <map>
 
 #include "devices/CEskarFreqReceiverDevice.h"
@@ -223,6 +224,24 @@ TEST(EskarSensorDriver, KeyOnlyForKeyedFirmwareAndNeverBeforeTheRead) {
                                 "W=1.000000\r" + wake + k + "U=04354\r" + wake + k + "R\r")
             << c.version << " read first " << c.readFirst;
     }
+}
+
+TEST(EskarSensorDriver, FirmwareIsTheNumberTheVersionStartsWithInAnyLocale) {
+    // A decimal comma locale, where one is installed, must not change it.
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name)) break;
+    struct Case {
+        const char* version;
+        float firmware;
+    } cases[] = {{"1.13", 1.13f}, {"1.12", 1.12f}, {"2a  ", 2.0f}, {"v1.1", 0.0f}, {" 1.2", 1.2f}};
+    for (const auto& c : cases) {
+        EskarSensorRecord r;
+        float firmware = -1;
+        ParseEskarSensorReply(SensorReply(SensorValues(), c.version), r, firmware);
+        EXPECT_FLOAT_EQ(firmware, c.firmware) << c.version;
+    }
+    std::setlocale(LC_NUMERIC, previous.c_str());
 }
 
 TEST(EskarSensorDriver, EachCommandWaitsForTheSensorToWake) {
