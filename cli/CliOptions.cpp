@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "devices/EskarWriteKey.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
 #include "platform/SystemErrorText.h"
@@ -57,6 +58,8 @@ void PrintUsage(std::FILE* to) {
                  "--n2-address N (248 when absent) names the DuneN2 to talk to.\n"
                  "NAME is the model as the window's Device menu or this program spells it,\n"
                  "in any letter case (Alder, birch, \"Grove Battery\", grove-battery).\n"
+                 "--write-key HEX4 sets the Eskar sensor's write-enable key for this run\n"
+                 "(else the EskarWriteKey setting the window uses).\n"
                  "exit codes: 0 success, 1 failure, 2 usage error\n");
 }
 
@@ -66,7 +69,8 @@ std::optional<CliTarget> ParseTarget(const CliArgs& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool takesValue = arg == "--model" || arg == "--variant" || arg == "--port" ||
-                                arg == "--device" || arg == "--n2-address";
+                                arg == "--device" || arg == "--n2-address" ||
+                                arg == "--write-key";
         if (takesValue && i + 1 >= args.size()) return UsageError(arg + " needs a value");
         if (arg == "--model") {
             target.model = ModelByAnyName(args[++i]);
@@ -94,6 +98,14 @@ std::optional<CliTarget> ParseTarget(const CliArgs& args) {
             if (address < 0 || address > 255)
                 return UsageError("--n2-address wants a number from 0 to 255, not '" + v + "'");
             target.n2Address = static_cast<std::uint8_t>(address);
+        } else if (arg == "--write-key") {
+            const auto key = ParseWriteKey(args[++i]);
+            if (!key)
+                return UsageError(
+                    "--write-key wants four hex digits without CR, LF or FF bytes, "
+                    "not '" +
+                    args[i] + "'");
+            OverrideWriteKey(*key);
         } else if (arg == "--demo") {
             target.demo = true;
         } else if (arg == "--json") {

@@ -154,13 +154,16 @@ int SetSettings(const ModelBinding& model, const ModelVariant& variant,
         err << *problem << "; nothing was sent\n";
         return 1;
     }
-    // A write that reports a refusal is a failure even when the read-back
-    // happens to match: settings after the refused one were never sent.
-    const int written = record->WriteParameters(context);
-    if (written != 0) err << kWriteRefused << "\n";
+    // A write that stopped (a refused N2 write, a unit that did not answer
+    // the read it needs first) is a failure: what came after was never sent,
+    // whatever a read-back would find.
+    if (record->WriteParameters(context) != 0) {
+        err << kWriteRefused << "\n";
+        return 1;
+    }
     auto readBack = model.settings(variant);
     if (!ReadTwice(*readBack, context, err, "written, but the read-back failed: ")) return 1;
-    if (ReportReadBack(*record, *readBack, err) > 0 || written != 0) return 1;
+    if (ReportReadBack(*record, *readBack, err) > 0) return 1;
     out << "Parameters loaded and read back:\n";
     PrintSettings(*readBack, out);
     return 0;

@@ -5,6 +5,7 @@
 #include "sim/models/AlderSimulator.h"
 #include "sim/models/BirchSimulator.h"
 #include "sim/models/CedarSimulator.h"
+#include "sim/models/EskarSimulators.h"
 #include "sim/models/FernSimulator.h"
 #include "sim/models/DuneN2Simulator.h"
 #include "sim/models/DuneSimulator.h"
@@ -35,6 +36,9 @@ constexpr SimulatorEntry kSimulators[] = {
     {Model::Alder, "", Make<AlderSimulator>},
     {Model::Birch, "", Make<BirchSimulator>},
     {Model::Cedar, "", Make<CedarSimulator>},
+    {Model::Eskar, "S", Make<EskarSensorSimulator>},
+    {Model::Eskar, "P", Make<EskarReceiverSimulator>},
+    {Model::Eskar, "F", Make<EskarFreqReceiverSimulator>},
     {Model::Fern, "", Make<FernSimulator>},
     {Model::Dune, "V", MakeDune<DuneVariant::Plain>},
     {Model::Dune, "L", MakeDune<DuneVariant::LonWorks>},

@@ -90,7 +90,7 @@ public:
     bool IsBusy() const { return busy_ != 0; }
     bool IsDemo() const { return demoOpener_ != nullptr; }
     QString StatusText(int pane) const;
-    void SetStatusText(int pane, const QString& text);
+    void SetStatusText(int pane, const QString& text) override;
     int StatusPaneWidth(int pane) const;
     QAction* CommandAction(int command) const;
     const QTimer& PollTimer() const { return pollTimer_; }

@@ -84,8 +84,12 @@ void CVantrelDlg::OnClearTotals() {
             CSerialPort::ExchangeGuard guard(port_);
             const QString before = BeginActivity(AppText::kClearingTotals);
             ShowBusy(true);
-            if (const auto clear = BindingOf(*model).clearTotals)
-                clear(MakeDriverContext(), CurrentVariant());
+            // A clear that reports failure says so (captioned with the
+            // program's name); the poll after it shows what the unit holds.
+            if (const auto clear = BindingOf(*model).clearTotals;
+                clear && clear(MakeDriverContext(), CurrentVariant()) != 0)
+                Messages().Show(this, QStringLiteral("Comm Error"), QString(), MsgButtons::Ok,
+                                MsgIcon::None);
             port_.Wait(std::chrono::milliseconds(100));
             PollNow();
             ShowBusy(false);

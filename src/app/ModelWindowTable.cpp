@@ -13,6 +13,10 @@
 #include "dialogs/CConfigDuneDlg.h"
 #include "dialogs/CConfigGroveBatteryDlg.h"
 #include "dialogs/CConfigGroveDlg.h"
+#include "dialogs/CConfigWReceiverDlg.h"
+#include "dialogs/CConfigWReceiverFreqDlg.h"
+#include "dialogs/CConfigWirelessDlg.h"
+#include "ui/Services.h"
 
 namespace {
 
@@ -44,12 +48,30 @@ constexpr PageAction kCedarActions[] = {
     {"ButtonAlarms", kCmdAlarmStatus, &RunCedarAlarmStatus},
 };
 
+// The Eskar's dialog follows the page's device-type list; a page without
+// the list gets no dialog.
+void RunEskarParameters(MainWindowLink& main, const ModelVariant& variant, const QString& status0,
+                        const QString& status1) {
+    if (!main.IsDeviceProtocol('S') && !main.IsDeviceProtocol('P') && !main.IsDeviceProtocol('F')) {
+        Messages().Show(main.Widget(), QStringLiteral("Invalid Device Selected"),
+                        QStringLiteral("Invalid Selection"), MsgButtons::Ok, MsgIcon::None);
+        return;
+    }
+    main.SetStatusText(0, QStringLiteral("Adjusting Parameters."));
+    if (variant.letter == 'F')
+        RunModal<CConfigWReceiverFreqDlg>(main, variant, status0, status1);
+    else if (variant.letter == 'P')
+        RunModal<CConfigWReceiverDlg>(main, variant, status0, status1);
+    else
+        RunModal<CConfigWirelessDlg>(main, variant, status0, status1);
+}
+
 constexpr std::array<ModelWindowEntry, 8> kEntries{{
     {Model::Alder, &RunModal<CConfigAlderDlg>, {}},
     {Model::Birch, &RunModal<CConfigBirchDlg>, {}},
     {Model::Cedar, &RunModal<CConfigCedarDlg>, kCedarActions},
     {Model::Dune, &RunDune, {}},
-    {Model::Eskar, nullptr, {}},
+    {Model::Eskar, &RunEskarParameters, {}},
     {Model::Fern, &RunModal<CConfigFernDlg>, {}},
     {Model::Grove, &RunModal<CConfigGroveDlg>, {}},
     {Model::GroveBattery, &RunModal<CConfigGroveBatteryDlg>, {}},

@@ -17,6 +17,21 @@ extern const FieldCodec kHexSetting;
 // The flow monitors' sensor input type: 's', 'p' or '4' (InputTypeCommand).
 extern const FieldCodec kInputTypeSetting;
 
+// Eight upper-case hex digits of an unsigned 32-bit whole number kept in a
+// floating-point field ("s=%0.8X"); a value that is no whole number from 0 to
+// 4294967295 is refused, never wrapped.
+extern const FieldCodec kHex8WholeSetting;
+// Eight upper-case hex digits of the value's single-precision bits
+// ("k=%0.8X"); a value beyond single precision's range is refused.
+extern const FieldCodec kSingleBitsSetting;
+// "%0.4X" and "%0.2X": upper-case hex of a whole number that fits the digits.
+extern const FieldCodec kHex4UpperSetting;
+extern const FieldCodec kHex2UpperSetting;
+// "l=1" or "l=0".
+extern const FieldCodec kSwitchSetting;
+// "%0.5d": five decimal digits of an unsigned 16-bit code.
+extern const FieldCodec kFiveDigitSetting;
+
 // Decoders of reply values.
 FieldValue TextValue(std::string_view text);
 FieldValue DeviceFloatValue(std::string_view text);
@@ -25,6 +40,8 @@ FieldValue Hex8Value(std::string_view text);
 // Eight hex digits kept in a floating-point field.
 FieldValue Hex8NumberValue(std::string_view text);
 FieldValue Hex4LowByteFirstValue(std::string_view text);
+// Eight hex digits holding single-precision bits, most significant first.
+FieldValue IeeeHexValue(std::string_view text);
 
 // What a fixed-point setting becomes on its way: cut to ten characters with
 // its key, then kept in single precision.

@@ -309,14 +309,15 @@ int CConfigDuneDlg::ReadRecord(const DriverContext& context) {
     return result;
 }
 
-void CConfigDuneDlg::BeforeWrite(const DriverContext& context) {
-    if (!resetTotals_) return;
+bool CConfigDuneDlg::BeforeWrite(const DriverContext& context) {
+    if (!resetTotals_) return true;
     resetTotals_ = false;
     CDuneDevice device(context);
     if (variant_ == DuneVariantKind::N2)
         device.N2ResetTotals(record_);
     else
         device.ClearTotals();
+    return true;
 }
 
 void CConfigDuneDlg::WriteRecord(const DriverContext& context) {

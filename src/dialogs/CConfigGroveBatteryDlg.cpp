@@ -146,9 +146,10 @@ int CConfigGroveBatteryDlg::ReadRecord(const DriverContext& context) {
     return result;
 }
 
-void CConfigGroveBatteryDlg::BeforeWrite(const DriverContext& context) {
+bool CConfigGroveBatteryDlg::BeforeWrite(const DriverContext& context) {
     if (clearTotalsFirst_) CGroveBatteryDevice(context).ClearTotals();
     clearTotalsFirst_ = false;
+    return true;
 }
 
 void CConfigGroveBatteryDlg::WriteRecord(const DriverContext& context) {

@@ -255,9 +255,10 @@ int CConfigGroveDlg::ReadRecord(const DriverContext& context) {
     return result;
 }
 
-void CConfigGroveDlg::BeforeWrite(const DriverContext& context) {
+bool CConfigGroveDlg::BeforeWrite(const DriverContext& context) {
     if (clearTotalsFirst_) CGroveDevice(context).ClearTotals();
     clearTotalsFirst_ = false;
+    return true;
 }
 
 void CConfigGroveDlg::WriteRecord(const DriverContext& context) {

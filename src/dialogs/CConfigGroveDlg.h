@@ -45,7 +45,7 @@ protected:
     bool ConfirmSend() override;
     void CopyControlsToRecord() override;
     int ReadRecord(const DriverContext& context) override;
-    void BeforeWrite(const DriverContext& context) override;
+    bool BeforeWrite(const DriverContext& context) override;
     void WriteRecord(const DriverContext& context) override;
 
 private:

@@ -5,13 +5,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ui/MainWindowLink.h"
-#include "ui/Services.h"
 #include "devices/ReplyHelpers.h"
 #include "dialogs/CTwoPaneStatusBar.h"
 #include "dialogs/EntryChecks.h"
 #include "dialogs/NumberText.h"
 #include "serial/CSerialPort.h"
+#include "ui/MainWindowLink.h"
+#include "ui/Services.h"
 
 namespace {
 const QString kIdle = QStringLiteral("Idle");
@@ -169,7 +169,11 @@ void CParameterDialogBase::Send() {
     if (PortAvailable(context)) {
         CSerialPort::ExchangeGuard guard(*context.port);
         holdingPort_ = true;
-        BeforeWrite(context);
+        if (!BeforeWrite(context)) {
+            holdingPort_ = false;
+            SetStatus(kIdle);
+            return;
+        }
         WriteRecord(context);
         readBack = ReadBack();
         holdingPort_ = false;
@@ -177,7 +181,7 @@ void CParameterDialogBase::Send() {
         readBack = ReadBack();
     }
     // Nobody waits for the confirmation of a dialog that is closing.
-    if (readBack == 0 && !CloseRequested())
+    if (readBack == 0 && policy_.confirmLoad && !CloseRequested())
         Messages().Show(this, kLoadCompleteText, kLoadCompleteCaption, MsgButtons::Ok,
                         MsgIcon::None);
 }

@@ -22,6 +22,8 @@ struct ParameterDialogPolicy {
     // Shows whatever a failed read left in the record (some instruments
     // answer in part); otherwise the controls keep what they showed.
     bool showRecordAfterFailedRead = false;
+    // Says "Load Complete" after a Send whose read-back succeeded.
+    bool confirmLoad = true;
 };
 
 class CParameterDialogBase : public CExchangeDialog {
@@ -73,8 +75,10 @@ protected:
     virtual void CopyControlsToRecord() = 0;
     // One ReadAll of the model's driver into the record.
     virtual int ReadRecord(const DriverContext& context) = 0;
-    // Steps on the same exchange just before the write (clearing totals first).
-    virtual void BeforeWrite(const DriverContext& /*context*/) {}
+    // Steps on the same exchange just before the write (clearing totals
+    // first, learning the firmware). False stops the Send before anything is
+    // written or read back; the hook has said why.
+    virtual bool BeforeWrite(const DriverContext& /*context*/) { return true; }
     virtual void WriteRecord(const DriverContext& context) = 0;
 
     void showEvent(QShowEvent* event) override;

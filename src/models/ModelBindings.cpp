@@ -3,6 +3,7 @@
 
 #include "models/CedarFernBindings.h"
 #include "models/DuneBindings.h"
+#include "models/EskarBindings.h"
 #include "models/FlowMonitorBindings.h"
 #include "models/GroveBindings.h"
 #include "models/ModelBinding.h"
@@ -21,6 +22,10 @@ constexpr std::array<ModelVariant, 5> kDuneVariants{
 constexpr std::array<ModelVariant, 5> kGroveForms{
     {{"4", '4'}, {"0", '0'}, {"1", '1'}, {"2", '2'}, {"3", '3'}}};
 
+// The Eskar page's device-type list: sensor, pulse receiver, frequency
+// receiver.
+constexpr std::array<ModelVariant, 3> kEskarKinds{{{"sensor", 'S'}, {"pulse", 'P'}, {"freq", 'F'}}};
+
 constexpr std::array<ModelBinding, 8> kBindings{{
     {Model::Alder, kOneForm, &PollAlder, &AlderSettingsRecord, nullptr, {}},
     {Model::Birch, kOneForm, &PollBirch, &BirchSettingsRecord, nullptr, {}},
@@ -31,7 +36,12 @@ constexpr std::array<ModelBinding, 8> kBindings{{
      &DuneSettingsRecord,
      &ClearDuneTotals,
      {.totals = true, .networkTools = true}},
-    {Model::Eskar, kOneForm, nullptr, nullptr, nullptr, {.totals = true}},
+    {Model::Eskar,
+     kEskarKinds,
+     &PollEskar,
+     &EskarSettingsRecord,
+     &ClearEskarTotals,
+     {.totals = true}},
     {Model::Fern, kOneForm, &PollFern, &FernSettingsRecord, nullptr, {}},
     {Model::Grove,
      kGroveForms,

@@ -2,6 +2,8 @@
 // What a dialog may use of the main window: the parent widget, the driver
 // context (its serial port and state) and the variant readers. The main
 // window implements it; dialog tests hand in a small fake.
+#include <QString>
+
 #include "devices/DriverContext.h"
 
 class QWidget;
@@ -14,4 +16,6 @@ public:
     // True when the page's ProtocolSelect has an option starting with
     // `letter` selected; false when the page has no such list.
     virtual bool IsDeviceProtocol(char letter) = 0;
+    // Sets a pane of the window's status bar; a window without one ignores it.
+    virtual void SetStatusText(int /*pane*/, const QString& /*text*/) {}
 };

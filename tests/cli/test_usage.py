@@ -35,8 +35,6 @@ class Usage(clitest.CliTestCase):
             (["poll", "--model", "birch", "--port", "3", "--demo"], "only one of"),
             (["poll", "--model", "birch", "--port", "3", "--device", "/dev/x"], "only one of"),
             (["poll", "--model", "birch", "--variant", "lw", "--demo"], "has no variants"),
-            (["poll", "--model", "eskar", "--demo"], "cannot be polled yet"),
-            (["get", "--model", "eskar", "--demo"], "no settings to read or write yet"),
             (["clear", "--model", "alder", "--demo"], "has no totals to clear"),
             (["clear", "--demo"], "usage: vantrel-cli clear"),
             # No place for the instrument: a usage error, not a failed exchange.

@@ -41,7 +41,7 @@ TEST(SimulatorTableTest, MakesOneSimulatorPerModelAndVariant) {
         {Model::Birch, "N", Made::Nothing}, {Model::Alder, "alder", Made::Nothing},
         {Model::Dune, "", Made::Nothing},   {Model::Dune, "N", Made::DuneN2},
         {Model::Dune, "V", Made::Dune},     {Model::Dune, "B", Made::Dune},
-        {Model::Dune, "D", Made::Nothing},  {Model::Eskar, "S", Made::Nothing},
+        {Model::Dune, "D", Made::Nothing},  {Model::Eskar, "S", Made::Scripted},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Kind(MakeInstrument(c.model, c.variant)), c.made)
@@ -60,20 +60,20 @@ protected:
 };
 
 TEST(SimulatorTableTest, ATestTableStandsInWhileItLives) {
-    constexpr vantrel::sim::SimulatorEntry kEskarVariants[] = {
-        {Model::Eskar, "S",
+    constexpr vantrel::sim::SimulatorEntry kFernVariants[] = {
+        {Model::Fern, "X",
          [] { return std::shared_ptr<Instrument>(std::make_shared<Scripted>()); }},
     };
-    EXPECT_FALSE(vantrel::sim::HasSimulatedVariants(Model::Eskar));
+    EXPECT_FALSE(vantrel::sim::HasSimulatedVariants(Model::Fern));
     {
-        vantrel::sim::ScopedSimulatorTable table(kEskarVariants);
-        EXPECT_TRUE(vantrel::sim::HasSimulatedVariants(Model::Eskar));
-        EXPECT_EQ(Kind(MakeInstrument(Model::Eskar, "S")), Made::Scripted);
-        EXPECT_EQ(MakeInstrument(Model::Eskar, "P"), nullptr);
+        vantrel::sim::ScopedSimulatorTable table(kFernVariants);
+        EXPECT_TRUE(vantrel::sim::HasSimulatedVariants(Model::Fern));
+        EXPECT_EQ(Kind(MakeInstrument(Model::Fern, "X")), Made::Scripted);
+        EXPECT_EQ(MakeInstrument(Model::Fern, "Y"), nullptr);
         EXPECT_EQ(MakeInstrument(Model::Alder), nullptr);
-        EXPECT_EQ(vantrel::sim::InstrumentModels(), std::vector<std::string>{"eskar"});
+        EXPECT_EQ(vantrel::sim::InstrumentModels(), std::vector<std::string>{"fern"});
     }
-    EXPECT_FALSE(vantrel::sim::HasSimulatedVariants(Model::Eskar));
+    EXPECT_FALSE(vantrel::sim::HasSimulatedVariants(Model::Fern));
     EXPECT_EQ(Kind(MakeInstrument(Model::Alder)), Made::Alder);
 }
 

@@ -30,8 +30,9 @@ protected:
         ++questions;
         return confirm;
     }
-    void BeforeWrite(const DriverContext& context) override {
+    bool BeforeWrite(const DriverContext& context) override {
         if (!beforeWrite.empty()) SendPaced(*context.port, beforeWrite);
+        return true;
     }
 };
 

@@ -10,6 +10,9 @@
 #include "devices/CAlderDevice.h"
 #include "devices/CBirchDevice.h"
 #include "devices/CCedarDevice.h"
+#include "devices/CEskarFreqReceiverDevice.h"
+#include "devices/CEskarReceiverDevice.h"
+#include "devices/CEskarSensorDevice.h"
 #include "devices/CFernDevice.h"
 #include "devices/CDuneDevice.h"
 #include "devices/CGroveBatteryDevice.h"
@@ -106,6 +109,9 @@ TEST(RecordTables, TheWriteOrderNamesEachSettingOnce) {
     ExpectWriteOrderCoversTheSettings<DuneRecord>();
     ExpectWriteOrderCoversTheSettings<GroveRecord>();
     ExpectWriteOrderCoversTheSettings<GroveBatteryRecord>();
+    ExpectWriteOrderCoversTheSettings<EskarSensorRecord>();
+    ExpectWriteOrderCoversTheSettings<EskarReceiverRecord>();
+    ExpectWriteOrderCoversTheSettings<EskarFreqReceiverRecord>();
 }
 
 TEST(ModelBindings, ASettingsRecordWrittenBackUnchangedReadsTheSame) {

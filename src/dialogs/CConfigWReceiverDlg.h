@@ -1,0 +1,41 @@
+#pragma once
+// The Eskar pulse-output receiver's dialog: the mated sensor's serial
+// number, the volume per scaled pulse in its volume unit, the pulse width
+// and the lost signal recovery switch.
+#include "devices/CEskarReceiverDevice.h"
+#include "dialogs/CParameterDialogBase.h"
+
+class CConfigWReceiverDlg : public CParameterDialogBase {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 178;
+    enum ControlId {
+        kVersionId = 1151,
+        kSerialId = 1152,
+        kPulseVolumeId = 1153,
+        kPulseWidthId = 1154,
+        kVolumeUnitId = 1155,
+        kRateUnitId = 1157,
+        kVolumeUnitLabelId = 1159,
+        kLostSignalId = 1160,
+    };
+
+    CConfigWReceiverDlg(MainWindowLink& main, const QString& status0, const QString& status1,
+                        QWidget* parent = nullptr);
+
+    const EskarReceiverRecord& Record() const { return record_; }
+
+protected:
+    void ApplyDefaults() override;
+    void ShowParameters() override;
+    bool ConfirmSend() override;
+    void CopyControlsToRecord() override;
+    int ReadRecord(const DriverContext& context) override;
+    void WriteRecord(const DriverContext& context) override;
+
+private:
+    void ShowVolumeUnit();
+
+    EskarReceiverRecord record_;
+    std::uint32_t typedSerial_ = 0;
+};

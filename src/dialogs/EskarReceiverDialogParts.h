@@ -1,0 +1,24 @@
+#pragma once
+// What the two Eskar receiver dialogs share: their read policy, the
+// serial number field and its check, the lost signal recovery group.
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "dialogs/CParameterDialogBase.h"
+
+class QGridLayout;
+
+// One attempt, its own message, and the record shown even after a failure;
+// no "Load Complete" after a Send.
+ParameterDialogPolicy EskarReceiverPolicy();
+
+// The serial number edit (digits only) with its note, in `grid` from `row`.
+void AddSerialNumberRow(CIdDialog& dialog, QGridLayout* grid, int row, int id);
+// The lost signal recovery group with its check box and texts; the last
+// line differs between the two receivers.
+void AddLostSignalGroup(CIdDialog& dialog, QLayout* body, int checkId, const char* notCheckedText);
+
+// The serial number typed in `id`; none, after saying so, when it is no
+// whole number from 0 to 4294967295 (it would unmate the receiver).
+std::optional<std::uint32_t> ReadSerialNumber(CIdDialog& dialog, int id);
