@@ -137,24 +137,24 @@ std::optional<CliTarget> ParseTarget(const CliArgs& args) {
     return target;
 }
 
-CommandStart StartInstrumentCommand(const CliArgs& args, const CommandSpec& spec) {
+CommandStart StartInstrumentCommand(const CliArgs& args, const CommandSpec& command) {
     for (const auto& arg : args) {
         if (arg == "--help" || arg == "-h") {
-            std::printf("%s", spec.usage);
+            std::printf("%s", command.usage);
             return {std::nullopt, 0};
         }
     }
     auto target = ParseTarget(args);
     if (!target) return {std::nullopt, 2};
     auto refuse = [&](const std::string& why) {
-        std::fprintf(stderr, "vantrel-cli %s: %s\n%s", spec.name, why.c_str(), spec.usage);
+        std::fprintf(stderr, "vantrel-cli %s: %s\n%s", command.name, why.c_str(), command.usage);
         return CommandStart{std::nullopt, 2};
     };
-    if (!spec.takesArguments && !target->rest.empty())
+    if (!command.takesArguments && !target->rest.empty())
         return refuse("unknown argument '" + target->rest.front() + "'");
     if (!target->model) return refuse("no model given");
-    if (spec.serves && !spec.serves(BindingOf(*target->model)))
-        return refuse("the " + std::string(InfoOf(*target->model).name) + " " + spec.lacks);
+    if (command.serves && !command.serves(BindingOf(*target->model)))
+        return refuse("the " + std::string(InfoOf(*target->model).name) + " " + command.lacks);
     return {std::move(target), 0};
 }
 

@@ -60,7 +60,7 @@ struct CommandSpec {
     bool (*serves)(const ModelBinding& binding) = nullptr;
     const char* lacks = "";
 };
-CommandStart StartInstrumentCommand(const CliArgs& args, const CommandSpec& spec);
+CommandStart StartInstrumentCommand(const CliArgs& args, const CommandSpec& command);
 
 // Opens `port` for the target at the model's line speed. On failure prints the
 // reason and returns false.
