@@ -10,3 +10,7 @@ struct UnitsRow {
 };
 
 using UnitsTable = std::vector<UnitsRow>;
+
+// The eleven rate rows of the models that offer each volume per second,
+// minute and hour: gpm, gph, then l, ft3 and m3 (l/sec ... m3/hr).
+UnitsTable RateUnitsBySecondMinuteHour();

@@ -7,9 +7,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "ui/Services.h"
+#include "dialogs/GroveSensorGroup.h"
 #include "dialogs/GroveSettings.h"
 #include "dialogs/NumberText.h"
+#include "ui/Services.h"
 
 namespace {
 constexpr int kNumberLimit = 8;
@@ -26,21 +27,11 @@ CConfigGroveBatteryDlg::CConfigGroveBatteryDlg(MainWindowLink& main, const QStri
         return new QLabel(QString::fromLatin1(text), parentWidget);
     };
 
-    auto* sensor = new QGroupBox(QStringLiteral("Flow Sensor Configuration"), this);
-    auto* sensorGrid = new QGridLayout(sensor);
-    sensorGrid->addWidget(label("K =", sensor), 0, 0);
-    sensorGrid->addWidget(Add(kKFactorId, new QLineEdit(sensor)), 0, 1);
-    sensorGrid->addWidget(label("Offset =", sensor), 1, 0);
-    sensorGrid->addWidget(Add(kOffsetId, new QLineEdit(sensor)), 1, 1);
-    sensorGrid->addWidget(label("Flow Rate Units =", sensor), 0, 2);
-    auto* rateUnits = Add(kRateUnitsId, new QComboBox(sensor));
-    sensorGrid->addWidget(rateUnits, 0, 3);
-    sensorGrid->addWidget(label("Flow Total Units =", sensor), 1, 2);
-    auto* totalUnits = Add(kTotalUnitsId, new QComboBox(sensor));
-    sensorGrid->addWidget(totalUnits, 1, 3);
-    Body()->addWidget(sensor);
-    for (const std::string& name : units_.RateUnits()) rateUnits->addItem(DialogText(name));
-    for (const std::string& name : units_.TotalUnits()) totalUnits->addItem(DialogText(name));
+    QStringList rateNames, totalNames;
+    for (const std::string& name : units_.RateUnits()) rateNames << DialogText(name);
+    for (const std::string& name : units_.TotalUnits()) totalNames << DialogText(name);
+    Body()->addWidget(
+        BuildGroveSensorGroup(*this, kRateUnitsId, kTotalUnitsId, rateNames, totalNames));
 
     auto* pulse = new QGroupBox(QStringLiteral("Pulse Output Control"), this);
     auto* grid = new QGridLayout(pulse);
@@ -63,7 +54,8 @@ CConfigGroveBatteryDlg::CConfigGroveBatteryDlg(MainWindowLink& main, const QStri
 
     for (int id : {int{kKFactorId}, int{kOffsetId}, int{kPulseVolumeId}})
         SetFieldLimit(id, kNumberLimit);
-    connect(totalUnits, &QComboBox::activated, this, &CConfigGroveBatteryDlg::TotalUnitsChanged);
+    connect(ControlAs<QComboBox>(kTotalUnitsId), &QComboBox::activated, this,
+            &CConfigGroveBatteryDlg::TotalUnitsChanged);
     NameField(kPulseVolumeId, QStringLiteral("Pulse Volume"));
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId},
                  .negatable = {kKFactorId, kOffsetId},

@@ -9,11 +9,12 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "ui/Services.h"
 #include "devices/GroveCodecs.h"
 #include "dialogs/BirchSettings.h"
+#include "dialogs/GroveSensorGroup.h"
 #include "dialogs/GroveSettings.h"
 #include "dialogs/NumberText.h"
+#include "ui/Services.h"
 
 namespace {
 
@@ -48,21 +49,11 @@ CConfigGroveDlg::CConfigGroveDlg(MainWindowLink& main, const QString& status0,
         return new QLabel(QString::fromLatin1(text), parentWidget);
     };
 
-    auto* sensor = new QGroupBox(QStringLiteral("Flow Sensor Configuration"), this);
-    auto* sensorGrid = new QGridLayout(sensor);
-    sensorGrid->addWidget(label("K =", sensor), 0, 0);
-    sensorGrid->addWidget(Add(kKFactorId, new QLineEdit(sensor)), 0, 1);
-    sensorGrid->addWidget(label("Offset =", sensor), 1, 0);
-    sensorGrid->addWidget(Add(kOffsetId, new QLineEdit(sensor)), 1, 1);
-    sensorGrid->addWidget(label("Flow Rate Units =", sensor), 0, 2);
-    auto* rateUnits = Add(kRateUnitsId, new QComboBox(sensor));
-    sensorGrid->addWidget(rateUnits, 0, 3);
-    sensorGrid->addWidget(label("Flow Total Units =", sensor), 1, 2);
-    auto* totalUnits = Add(kTotalUnitsId, new QComboBox(sensor));
-    sensorGrid->addWidget(totalUnits, 1, 3);
-    Body()->addWidget(sensor);
-    for (const UnitsRow& row : units_.RateUnits()) rateUnits->addItem(DialogText(row.name));
-    for (const UnitsRow& row : units_.TotalUnits()) totalUnits->addItem(DialogText(row.name));
+    QStringList rateNames, totalNames;
+    for (const UnitsRow& row : units_.RateUnits()) rateNames << DialogText(row.name);
+    for (const UnitsRow& row : units_.TotalUnits()) totalNames << DialogText(row.name);
+    Body()->addWidget(
+        BuildGroveSensorGroup(*this, kRateUnitsId, kTotalUnitsId, rateNames, totalNames));
 
     auto* output = Add(kOutputGroupId, new QGroupBox(QStringLiteral("Output Control"), this));
     auto* grid = new QGridLayout(output);
@@ -106,7 +97,8 @@ CConfigGroveDlg::CConfigGroveDlg(MainWindowLink& main, const QString& status0,
     SetFieldLimit(kLabelAId, static_cast<int>(kGroveLabelLength));
     SetFieldLimit(kLabelBId, static_cast<int>(kGroveLabelLength));
     SetCheck(kDualPulseId, true);
-    connect(rateUnits, &QComboBox::activated, this, &CConfigGroveDlg::RateUnitsChanged);
+    connect(ControlAs<QComboBox>(kRateUnitsId), &QComboBox::activated, this,
+            &CConfigGroveDlg::RateUnitsChanged);
 
     NameField(kPulseVolumeId, QStringLiteral("Pulse Volume"));
     NameField(kRate4mAId, QStringLiteral("Low Setting (4ma)"));
