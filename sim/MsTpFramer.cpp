@@ -9,27 +9,6 @@ std::uint8_t Octet(char c) {
 
 }  // namespace
 
-std::uint8_t MsTpHeaderCrc(std::string_view header) {
-    unsigned crc = 0xFF;
-    for (char c : header) {
-        unsigned x = (crc ^ Octet(c)) & 0xFF;
-        x ^= (x << 1) ^ (x << 2) ^ (x << 3) ^ (x << 4) ^ (x << 5) ^ (x << 6) ^ (x << 7);
-        crc = (x & 0xFE) ^ ((x >> 8) & 1);
-    }
-    return static_cast<std::uint8_t>(~crc & 0xFF);
-}
-
-std::uint16_t MsTpDataCrc(std::string_view data) {
-    unsigned crc = 0xFFFF;
-    for (char c : data) {
-        const unsigned low = (crc & 0xFF) ^ Octet(c);
-        crc = (crc >> 8) ^ (low << 8) ^ (low << 3) ^ (low << 12) ^ (low >> 4) ^ (low & 0x0F) ^
-              ((low & 0x0F) << 7);
-        crc &= 0xFFFF;
-    }
-    return static_cast<std::uint16_t>(~crc & 0xFFFF);
-}
-
 std::string MsTpFrame(std::uint8_t type, std::uint8_t destination, std::uint8_t source,
                       std::string_view data) {
     std::string frame = "\x55\xFF";

@@ -7,14 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "netproto/Checksums.h"
 #include "sim/BinaryFramer.h"
 
 namespace vantrel::sim {
 
-// The CRC octet sent after the header octets (ones' complement of the CRC-8).
-std::uint8_t MsTpHeaderCrc(std::string_view header);
-// The CRC sent after the data (ones' complement of the CRC-16).
-std::uint16_t MsTpDataCrc(std::string_view data);
+using netproto::MsTpDataCrc;
+using netproto::MsTpHeaderCrc;
 // A whole frame, without the optional trailing pad octet.
 std::string MsTpFrame(std::uint8_t type, std::uint8_t destination, std::uint8_t source,
                       std::string_view data);
