@@ -46,8 +46,10 @@ int RunGet(const CliArgs& args) {
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port, "Get");
     CliDriverState state{.n2Address = target->n2Address};
-    return GetSettings(BindingOf(*target->model), *target->variant, state.Context(port),
-                       target->json, std::cout, std::cerr);
+    const int result = GetSettings(BindingOf(*target->model), *target->variant, state.Context(port),
+                                   target->json, std::cout, std::cerr);
+    port.SetExchangeResult(result);
+    return result;
 }
 
 int RunSet(const CliArgs& args) {
@@ -64,6 +66,8 @@ int RunSet(const CliArgs& args) {
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port, "Set");
     CliDriverState state{.n2Address = target->n2Address};
-    return SetSettings(BindingOf(*target->model), *target->variant, state.Context(port),
-                       target->rest, std::cout, std::cerr);
+    const int result = SetSettings(BindingOf(*target->model), *target->variant, state.Context(port),
+                                   target->rest, std::cout, std::cerr);
+    port.SetExchangeResult(result);
+    return result;
 }

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -139,6 +140,9 @@ void CTrafficMonitor::Clear() {
 
 void CTrafficMonitor::Refresh() {
     if (IsPaused()) return;
+    // The view follows new traffic unless the user has scrolled back.
+    QScrollBar* scroll = view_->verticalScrollBar();
+    const bool following = scroll->value() == scroll->maximum();
     const auto& exchanges = log_.Exchanges();
     // Exchanges the ring let go of leave the view too.
     const std::uint64_t oldest = exchanges.empty() ? UINT64_MAX : exchanges.front().number;
@@ -162,7 +166,7 @@ void CTrafficMonitor::Refresh() {
         it->second.chunks = exchange.chunks.size();
         it->second.ended = exchange.ended;
     }
-    if (!exchanges.empty()) view_->scrollToItem(shown_.rbegin()->second.item);
+    if (following && !shown_.empty()) view_->scrollToBottom();
 }
 
 void CTrafficMonitor::FillExchange(QTreeWidgetItem* item,
