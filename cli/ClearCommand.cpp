@@ -24,10 +24,11 @@ int RunClear(const CliArgs& args) {
     const ModelBinding& binding = BindingOf(*target->model);
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
-    CSerialPort::ExchangeGuard guard(port);
+    CSerialPort::ExchangeGuard guard(port, "Clear Totals");
     CliDriverState state{.n2Address = target->n2Address};
-    if (const int result = binding.clearTotals(state.Context(port), *target->variant);
-        result != 0) {
+    const int result = binding.clearTotals(state.Context(port), *target->variant);
+    port.SetExchangeResult(result);
+    if (result != 0) {
         std::fprintf(stderr, "vantrel-cli clear: the instrument did not take the clear (%d)\n",
                      result);
         return 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "cli/CliTrace.h"
 #include "devices/EskarWriteKey.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
@@ -60,6 +61,8 @@ void PrintUsage(std::FILE* to) {
                  "in any letter case (Alder, birch, \"Grove Battery\", grove-battery).\n"
                  "--write-key HEX4 sets the Eskar sensor's write-enable key for this run\n"
                  "(else the EskarWriteKey setting the window uses).\n"
+                 "--trace FILE (any command) writes the traffic with the instrument to FILE:\n"
+                 "times, direction, hex and text of every byte, grouped by exchange.\n"
                  "exit codes: 0 success, 1 failure, 2 usage error\n");
 }
 
@@ -69,8 +72,7 @@ std::optional<CliTarget> ParseTarget(const CliArgs& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool takesValue = arg == "--model" || arg == "--variant" || arg == "--port" ||
-                                arg == "--device" || arg == "--n2-address" ||
-                                arg == "--write-key";
+                                arg == "--device" || arg == "--n2-address" || arg == "--write-key";
         if (takesValue && i + 1 >= args.size()) return UsageError(arg + " needs a value");
         if (arg == "--model") {
             target.model = ModelByAnyName(args[++i]);
@@ -164,6 +166,7 @@ bool OpenTarget(const CliTarget& target, CSerialPort& port) {
         return false;
     }
     const ModelInfo& info = InfoOf(*target.model);
+    TraceCommandPort(port);
     int number = target.port;
     if (target.demo) {
         auto instrument = MakeSimulator(BindingOf(*target.model), *target.variant);

@@ -44,10 +44,12 @@ int RunGet(const CliArgs& args) {
     const CliTarget* target = &*start.target;
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
-    CSerialPort::ExchangeGuard guard(port);
+    CSerialPort::ExchangeGuard guard(port, "Get");
     CliDriverState state{.n2Address = target->n2Address};
-    return GetSettings(BindingOf(*target->model), *target->variant, state.Context(port),
-                       target->json, std::cout, std::cerr);
+    const int result = GetSettings(BindingOf(*target->model), *target->variant, state.Context(port),
+                                   target->json, std::cout, std::cerr);
+    port.SetExchangeResult(result);
+    return result;
 }
 
 int RunSet(const CliArgs& args) {
@@ -62,8 +64,10 @@ int RunSet(const CliArgs& args) {
     }
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
-    CSerialPort::ExchangeGuard guard(port);
+    CSerialPort::ExchangeGuard guard(port, "Set");
     CliDriverState state{.n2Address = target->n2Address};
-    return SetSettings(BindingOf(*target->model), *target->variant, state.Context(port),
-                       target->rest, std::cout, std::cerr);
+    const int result = SetSettings(BindingOf(*target->model), *target->variant, state.Context(port),
+                                   target->rest, std::cout, std::cerr);
+    port.SetExchangeResult(result);
+    return result;
 }

@@ -39,9 +39,10 @@ int RunPoll(const CliArgs& args) {
     if (!OpenTarget(*target, port)) return 1;
     PollOutcome outcome;
     {
-        CSerialPort::ExchangeGuard guard(port);
+        CSerialPort::ExchangeGuard guard(port, "Poll");
         CliDriverState state{.n2Address = target->n2Address};
         outcome = BindingOf(*target->model).poll(state.Context(port), *target->variant);
+        port.SetExchangeResult(outcome.result);
     }
     // A poll that failed part way shows what it wrote before its message,
     // as the window does.

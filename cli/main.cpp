@@ -3,10 +3,28 @@
 #include <string>
 
 #include "cli/CliOptions.h"
+#include "cli/CliTrace.h"
 #include "cli/Commands.h"
+
+namespace {
+
+int RunCommand(const std::string& command, const CliArgs& args) {
+    if (command == "ports") return RunPorts(args);
+    if (command == "poll") return RunPoll(args);
+    if (command == "get") return RunGet(args);
+    if (command == "set") return RunSet(args);
+    if (command == "clear") return RunClear(args);
+    if (command == "alarms") return RunAlarms(args);
+    std::fprintf(stderr, "vantrel-cli: unknown command '%s'\n", command.c_str());
+    PrintUsage(stderr);
+    return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CliArgs args(argv + 1, argv + argc);
+    if (!TakeTraceOption(args)) return 2;
     if (args.empty()) {
         PrintUsage(stderr);
         return 2;
@@ -17,13 +35,5 @@ int main(int argc, char** argv) {
         PrintUsage(stdout);
         return 0;
     }
-    if (command == "ports") return RunPorts(args);
-    if (command == "poll") return RunPoll(args);
-    if (command == "get") return RunGet(args);
-    if (command == "set") return RunSet(args);
-    if (command == "clear") return RunClear(args);
-    if (command == "alarms") return RunAlarms(args);
-    std::fprintf(stderr, "vantrel-cli: unknown command '%s'\n", command.c_str());
-    PrintUsage(stderr);
-    return 2;
+    return FinishTrace(RunCommand(command, args));
 }

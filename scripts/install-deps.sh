@@ -9,6 +9,7 @@ packages=(
   socat xvfb xauth
   libmodbus-dev
   locales
+  tshark
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -18,6 +19,9 @@ if ((${#missing[@]})); then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
+  # tshark's package asks whether ordinary users may capture; the tests only
+  # read capture files, so answer no before it can ask.
+  echo "wireshark-common wireshark-common/install-setuid boolean false" | $SUDO debconf-set-selections
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

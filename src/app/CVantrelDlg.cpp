@@ -6,6 +6,8 @@
 #include <QStatusBar>
 
 #include "app/AppTexts.h"
+#include "app/CTrafficMonitor.h"
+#include "app/PortDeviceWatch.h"
 #include "platform/CFileVersionInfo.h"
 #include "platform/CSettingsKey.h"
 #include "app/pages/CPageView.h"
@@ -49,7 +51,10 @@ CVantrelDlg::CVantrelDlg(MainWindowEnvironment env, QWidget* parent)
     busyNoteTimer_.setSingleShot(true);
 }
 
-CVantrelDlg::~CVantrelDlg() = default;
+// The traffic pane holds the port's tap: it goes before the port does.
+CVantrelDlg::~CVantrelDlg() {
+    delete TrafficMonitor();
+}
 
 bool CVantrelDlg::OnInitDialog() {
     BuildMenus();

@@ -18,6 +18,8 @@
 #include "serial/CSerialPort.h"
 
 class CPageView;
+class CTrafficMonitor;
+struct PortDeviceWatch;
 class QAction;
 class QLabel;
 class QMenu;
@@ -69,6 +71,9 @@ public:
     void OnClearTotals();
     void OnSetCommPort();
     void OnAbout();
+    // View > Traffic Monitor: the pane listens to the port only while shown.
+    void ShowTrafficMonitor(bool show);
+    CTrafficMonitor* TrafficMonitor() const;
     // Runs a model's own window (Alarm Status and the like) with the busy
     // flag held, so that the automatic poll stays off the line while it is
     // open; refused while the line is busy. No poll follows.
@@ -120,6 +125,9 @@ private:
     void LeaveDemoMode();
     void UpdateTitle();
     void OnLineGone();
+    // MainReconnect.cpp: the open port's device comes and goes.
+    void WatchOpenDevice();
+    void OnDevicesChanged();
     // Writes one of the window's settings; the first failure is told.
     void SaveSetting(const char* name, int value);
     // CVantrelDlg.cpp: the exchange guard. True (and a short note in pane 0)
@@ -145,6 +153,7 @@ private:
     // The open port's device went away; Poll Now tries it once more.
     bool lineLost_ = false;
     bool settingsFailureTold_ = false;
+    std::unique_ptr<PortDeviceWatch> deviceWatch_;
 
     CPageView* page_ = nullptr;
     QLabel* statusPane_[2] = {nullptr, nullptr};

@@ -47,7 +47,7 @@ void CVantrelDlg::OnPollButton() {
         if (!port_.IsOpen()) return;
     }
     {
-        CSerialPort::ExchangeGuard guard(port_);
+        CSerialPort::ExchangeGuard guard(port_, "Poll");
         PollNow();
     }
     RunDeferred();
@@ -63,7 +63,7 @@ void CVantrelDlg::OnParameters() {
         FlagHolder busy(busy_);
         if (const auto run = WindowEntryOf(*model).runParameters)
             run(*this, CurrentVariant(), StatusText(0), StatusText(1));
-        CSerialPort::ExchangeGuard guard(port_);
+        CSerialPort::ExchangeGuard guard(port_, "Poll");
         PollNow();
     }
     RunDeferred();
@@ -81,7 +81,7 @@ void CVantrelDlg::OnClearTotals() {
             Messages().Show(this, AppText::kClearTotalsQuestion, AppText::kWarningCaption,
                             MsgButtons::YesNo, MsgIcon::Warning) == IDYES;
         if (confirmed) {
-            CSerialPort::ExchangeGuard guard(port_);
+            CSerialPort::ExchangeGuard guard(port_, "Clear Totals");
             const QString before = BeginActivity(AppText::kClearingTotals);
             ShowBusy(true);
             // A clear that reports failure says so (captioned with the

@@ -102,6 +102,7 @@ void CVantrelDlg::OpenPort() {
     if (port_.Open() == 0) {
         SetStatusText(1, AppText::kOnline.arg(port).arg(speed));
         online_ = 1;
+        WatchOpenDevice();
         return;
     }
     SetStatusText(1, AppText::kOffline);

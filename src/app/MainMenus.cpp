@@ -4,6 +4,7 @@
 #include <QMenuBar>
 
 #include "app/AppTexts.h"
+#include "app/CTrafficMonitor.h"
 #include "app/CVantrelDlg.h"
 #include "app/MenuCommands.h"
 #include "app/ModelWindowTable.h"
@@ -36,6 +37,9 @@ void CVantrelDlg::BuildMenus() {
     AddCommand(*configuration, kCmdSetCommPort, QStringLiteral("Set Comm Port"));
     AddCommand(*configuration, kCmdParameters, QStringLiteral("Parameters"));
     AddCommand(*configuration, kCmdAlarmStatus, QStringLiteral("Alarm Status"))->setEnabled(false);
+
+    QMenu* view = bar->addMenu(QStringLiteral("View"));
+    AddCommand(*view, kCmdTrafficMonitor, QStringLiteral("Traffic Monitor"))->setCheckable(true);
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     AddCommand(*help, kCmdWwwSupport, QStringLiteral("WWW Tech Support"));
@@ -93,6 +97,9 @@ void CVantrelDlg::OnCommand(int command) {
             break;
         case kCmdAbout:
             OnAbout();
+            break;
+        case kCmdTrafficMonitor:
+            ShowTrafficMonitor(!TrafficMonitor() || TrafficMonitor()->isHidden());
             break;
         default:
             // Actions that come with the models (Alarm Status and the like).

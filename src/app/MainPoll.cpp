@@ -16,7 +16,7 @@ const QString kChecked = QStringLiteral("CHECKED");
 void CVantrelDlg::OnTimer() {
     pollTimer_.stop();
     if (IsAutoPollChecked() && !LineBusy()) {
-        CSerialPort::ExchangeGuard guard(port_);
+        CSerialPort::ExchangeGuard guard(port_, "Poll");
         PollNow();
     }
     const auto model = CurrentModel();
@@ -38,6 +38,7 @@ int CVantrelDlg::PollDevice() {
     const ModelBinding& binding = BindingOf(*model);
     if (!binding.poll) return 1;
     const PollOutcome outcome = binding.poll(MakeDriverContext(), CurrentVariant());
+    port_.SetExchangeResult(outcome.result);
     ApplyPollOutcome(outcome);
     return outcome.Failed() ? 1 : 0;
 }

@@ -126,9 +126,10 @@ int CParameterDialogBase::ReadBack() {
     int result = kReadNoReply;
     const DriverContext context = Main().MakeDriverContext();
     if (PortAvailable(context)) {
-        CSerialPort::ExchangeGuard guard(*context.port);
+        CSerialPort::ExchangeGuard guard(*context.port, "Refresh");
         for (int attempt = 0; attempt < policy_.readAttempts && result != kReadOk; ++attempt)
             result = ReadRecord(context);
+        context.port->SetExchangeResult(result);
     }
     if (result != kReadOk) {
         Messages().Show(this, policy_.readFailureText, policy_.readFailureCaption, MsgButtons::Ok,
@@ -167,7 +168,7 @@ void CParameterDialogBase::Send() {
     const DriverContext context = Main().MakeDriverContext();
     int readBack = 1;
     if (PortAvailable(context)) {
-        CSerialPort::ExchangeGuard guard(*context.port);
+        CSerialPort::ExchangeGuard guard(*context.port, "Send");
         holdingPort_ = true;
         if (!BeforeWrite(context)) {
             holdingPort_ = false;

@@ -50,7 +50,8 @@ const std::string kNoText;
 class PortExchange {
 public:
     explicit PortExchange(const DriverContext& context) {
-        if (context.port) guard_ = std::make_unique<CSerialPort::ExchangeGuard>(*context.port);
+        if (context.port)
+            guard_ = std::make_unique<CSerialPort::ExchangeGuard>(*context.port, "Alarm Status");
     }
 
 private:

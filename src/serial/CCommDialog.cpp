@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "serial/CDeviceWatch.h"
 #include "serial/PortCatalog.h"
 
 CCommDialog::CCommDialog(PortCatalog& ports, int currentPort, QWidget* parent)
@@ -17,7 +18,8 @@ CCommDialog::CCommDialog(PortCatalog& ports, int currentPort, QWidget* parent)
       list_(new QComboBox(this)),
       device_(new QLabel(this)),
       pathField_(new QLineEdit(this)),
-      usePath_(new QPushButton(QStringLiteral("Use Device"), this)) {
+      usePath_(new QPushButton(QStringLiteral("Use Device"), this)),
+      devices_(new CDeviceWatch(this)) {
     setWindowTitle(QStringLiteral("Comm Settings"));
     list_->setObjectName(QString::number(kIdPortList));
     list_->setEditable(false);
@@ -49,6 +51,9 @@ CCommDialog::CCommDialog(PortCatalog& ports, int currentPort, QWidget* parent)
     pathField_->installEventFilter(this);
 
     FillList(currentPort);
+    // An adapter plugged in or pulled while the dialog is open shows at once.
+    devices_->Watch(ports_.DeviceFolders());
+    connect(devices_, &CDeviceWatch::Changed, this, [this] { FillList(SelectedPort()); });
 }
 
 void CCommDialog::FillList(int selectPort) {

@@ -4,6 +4,7 @@
 // /dev/serial/by-id link, a pseudo-terminal) gets a number of its own.
 #include <QDialog>
 
+class CDeviceWatch;
 class PortCatalog;
 class QComboBox;
 class QLabel;
@@ -42,4 +43,5 @@ private:
     QLabel* device_;
     QLineEdit* pathField_;
     QPushButton* usePath_;
+    CDeviceWatch* devices_;
 };

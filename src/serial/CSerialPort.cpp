@@ -84,6 +84,12 @@ void CSerialPort::LineGone() {
     if (lineGone_) lineGone_();
 }
 
+void CSerialPort::MarkExchange(ExchangeMark::Kind kind, const char* operation) {
+    if (kind == ExchangeMark::Kind::Begin) exchangeResult_.reset();
+    exchangeWatch_({kind, operation ? std::string_view(operation) : std::string_view(),
+                    exchangeResult_, clock_->now()});
+}
+
 int CSerialPort::Write(const void* data, std::size_t& length) {
     if (!line_) return -1;
     DrainOutput();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,15 @@
 #include "platform/SerialLine.h"
 
 enum class TapDirection { Sent, Received };
+
+// The start or the end of the outermost exchange on a port: the name its
+// holder gave it, and the result code its holder set (none: not told).
+struct ExchangeMark {
+    enum class Kind { Begin, End } kind;
+    std::string_view operation;
+    std::optional<int> result;
+    vantrel::Duration at;
+};
 
 class CSerialPort {
 public:
@@ -59,6 +69,17 @@ public:
     // Every byte sent and received passes here with its time.
     using Tap = std::function<void(TapDirection, std::string_view, vantrel::Duration)>;
     void SetTap(Tap tap) { tap_ = std::move(tap); }
+    const Tap& CurrentTap() const { return tap_; }
+
+    // Told where exchanges begin and end, so that a listener can group the
+    // tapped bytes by what they were for. Nothing is kept while unset.
+    using ExchangeWatch = std::function<void(const ExchangeMark&)>;
+    void SetExchangeWatch(ExchangeWatch watch) { exchangeWatch_ = std::move(watch); }
+    const ExchangeWatch& CurrentExchangeWatch() const { return exchangeWatch_; }
+    // The result code of the exchange that runs (for the watch only).
+    void SetExchangeResult(int result) {
+        if (exchangeWatch_ && InExchange()) exchangeResult_ = result;
+    }
 
     // Told once when the device goes away (hang-up, unplugged adapter); the
     // port is closed by then. Runs inside the exchange that saw it.
@@ -69,8 +90,17 @@ public:
     bool InExchange() const { return exchangeDepth_ > 0; }
     class ExchangeGuard {
     public:
-        explicit ExchangeGuard(CSerialPort& port) : port_(port) { ++port_.exchangeDepth_; }
-        ~ExchangeGuard() { --port_.exchangeDepth_; }
+        // `operation` names the exchange for a traffic listener; a nested
+        // guard belongs to the exchange that runs and its name is not used.
+        explicit ExchangeGuard(CSerialPort& port, const char* operation = nullptr) : port_(port) {
+            if (++port_.exchangeDepth_ == 1 && port_.exchangeWatch_)
+                port_.MarkExchange(ExchangeMark::Kind::Begin, operation);
+        }
+        ~ExchangeGuard() {
+            if (port_.exchangeDepth_ == 1 && port_.exchangeWatch_)
+                port_.MarkExchange(ExchangeMark::Kind::End, nullptr);
+            --port_.exchangeDepth_;
+        }
         ExchangeGuard(const ExchangeGuard&) = delete;
         ExchangeGuard& operator=(const ExchangeGuard&) = delete;
 
@@ -84,6 +114,7 @@ private:
     // Waits, pumping, until the bytes written so far are on the wire.
     void DrainOutput();
     void LineGone();
+    void MarkExchange(ExchangeMark::Kind kind, const char* operation);
 
     std::unique_ptr<vantrel::SerialLine> line_;
     int portNumber_ = 0;
@@ -93,5 +124,7 @@ private:
     vantrel::Clock* clock_;
     std::shared_ptr<vantrel::LineOpener> opener_;
     Tap tap_;
+    ExchangeWatch exchangeWatch_;
+    std::optional<int> exchangeResult_;
     std::function<void()> lineGone_;
 };

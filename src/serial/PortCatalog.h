@@ -17,6 +17,9 @@ public:
     // Gives a device path the user named a number, kept for later runs.
     // Returns the number, or -1 when the path cannot have one.
     virtual int AssignPath(const std::string& path) = 0;
+    // Where serial devices and their stable names appear and vanish; watched
+    // while a port list is shown or a port is open.
+    virtual std::vector<std::string> DeviceFolders() { return {"/dev", "/dev/serial/by-id"}; }
 };
 
 // The system's ports: the port probe and the port map.

@@ -218,6 +218,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCommandsAndAboutMatchesTitle) {
                  {kCmdWwwSupport, "WWW Tech Support"},
                  {kCmdEmailSupport, "Email Tech Support"},
                  {kCmdUsersGuide, "Users Guide"},
+                 {kCmdTrafficMonitor, "Traffic Monitor"},
                  {kCmdAbout, "&About Vantrel..."}};
     for (const auto& item : items) {
         QAction* action = w.CommandAction(item.command);
@@ -226,7 +227,8 @@ TEST_F(MainWindowTest, MenusCarryTheirCommandsAndAboutMatchesTitle) {
     }
     QStringList popups;
     for (QAction* a : w.menuBar()->actions()) popups << a->text();
-    EXPECT_EQ(popups, QStringList({"Main", "Device", "Configuration", "Help"}));
+    // View holds the optional panes (Traffic Monitor); the rest is as designed.
+    EXPECT_EQ(popups, QStringList({"Main", "Device", "Configuration", "View", "Help"}));
     EXPECT_EQ(w.menuBar()->actions().last()->menu()->actions().last(), w.CommandAction(kCmdAbout));
 
     CAboutDlg about(&w);

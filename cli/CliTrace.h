@@ -1,0 +1,16 @@
+#pragma once
+// --trace FILE: the traffic of the command, in the listing the window's
+// Traffic Monitor saves, written when the command ends.
+#include <string>
+
+#include "cli/Commands.h"
+#include "serial/CSerialPort.h"
+
+// Takes "--trace FILE" out of the arguments (any command accepts it).
+// False, with the reason printed, when FILE is missing.
+bool TakeTraceOption(CliArgs& args);
+// Records the traffic of `port` when a trace was asked for.
+void TraceCommandPort(CSerialPort& port);
+// Writes the trace file when one was asked for; a file that cannot be
+// written turns success into failure (1).
+int FinishTrace(int exitCode);
