@@ -3,6 +3,7 @@
 #include <bit>
 #include <optional>
 
+#include "devices/ModelTable.h"
 #include "netproto/Checksums.h"
 #include "sim/BinaryFramer.h"
 
@@ -159,7 +160,10 @@ ModbusSlaveSimulator::ModbusSlaveSimulator(ModbusSlaveFraming framing)
              21.75f,     1.0f,       0.0f,        1.0f,       0.5f,        0.5f,
              1.0f,       62.4f,      3.9083e-3f,  -5.775e-7f, -4.183e-12f, 0.0f,
              3.9083e-3f, -5.775e-7f, -4.183e-12f, 0.0f},
-      framing_(framing) {}
+      framing_(framing) {
+    // The readback asks for the port set to 9600 bit/s, the Dune page's speed.
+    faults.expectedBaud = InfoOf(Model::Dune).baud;
+}
 
 std::string ModbusSlaveSimulator::Answer(std::string_view pdu) const {
     const std::uint8_t function = Octet(pdu[0]);

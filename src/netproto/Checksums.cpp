@@ -2,9 +2,7 @@
 
 namespace vantrel::netproto {
 namespace {
-unsigned Octet(char c) {
-    return static_cast<unsigned char>(c);
-}
+unsigned Octet(char c) { return static_cast<unsigned char>(c); }
 }  // namespace
 
 std::uint8_t ModbusLrc(std::string_view octets) {
