@@ -36,3 +36,20 @@ for _ in $(seq "$n"); do
 done
 end=$(date +%s%N)
 echo "mbpoll: $n passes, $(( (end - start) / n / 1000 )) us a pass (a process each)"
+
+# The exchange alone, without process start and port opening (vantrel's Open
+# pulses DTR for 20 ms): from the request's write to the last read of the
+# reply, as strace sees it.
+if command -v strace >/dev/null; then
+  exchange() {
+    strace -ttt -e trace=write,read "$@" 2>&1 >/dev/null | awk '
+      /^[0-9.]+ write\(3,/ && !w { w = $1 }
+      /^[0-9.]+ read\(3,/ { r = $1 }
+      END { printf "%.2f", (r - w) * 1000 }'
+  }
+  for _ in 1 2 3 4 5; do
+    echo "request to reply: vantrel $(exchange "$build/bench/bench_modbus_readback" \
+      --device "$tmp/master" --passes 1) ms, mbpoll $(exchange mbpoll -m rtu -a 1 -r 1 -c 44 \
+      -t 4 -b 9600 -P none -1 -q "$tmp/master") ms"
+  done
+fi

@@ -101,6 +101,19 @@ class ModbusInteropTest(clitest.CliTestCase):
                 self.assertEqual(lines[-1], verdict, result.stdout + result.stderr + sim.log())
                 sim.stop()
 
+    def test_demo_mode_serves_the_framing_asked_for(self):
+        for framing in ("rtu", "ascii"):
+            with self.subTest(framing=framing):
+                result, lines = self.readback_demo(framing)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(lines[-3:], [
+                    "No reference values were compared; only the replies were checked.",
+                    "Test Passed!", "PASS"])
+
+    def readback_demo(self, framing):
+        result = self.cli("modbus-readback", "--demo", "--framing", framing)
+        return result, result.stdout.splitlines()
+
     def test_usage(self):
         for args in (["--demo"], ["--demo", "--framing", "x"], ["--demo", "--framing", "rtu",
                      "--reference", "Kfactor=1"], ["--demo", "--framing", "rtu", "--reference",
