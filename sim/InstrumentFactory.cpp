@@ -5,10 +5,10 @@
 #include "sim/models/AlderSimulator.h"
 #include "sim/models/BirchSimulator.h"
 #include "sim/models/CedarSimulator.h"
-#include "sim/models/DuneN2Simulator.h"
-#include "sim/models/DuneSimulator.h"
 #include "sim/models/EskarSimulators.h"
 #include "sim/models/FernSimulator.h"
+#include "sim/models/DuneN2Simulator.h"
+#include "sim/models/DuneSimulator.h"
 #include "sim/models/GroveBatterySimulator.h"
 #include "sim/models/GroveSimulator.h"
 #include "sim/models/ModbusSlaveSimulator.h"
@@ -52,7 +52,7 @@ constexpr SimulatorEntry kSimulators[] = {
     {Model::Dune, "M", MakeDune<DuneVariant::Modbus>},
     {Model::Dune, "N", Make<DuneN2Simulator>},
     // The meters' network ports ("<letter>/<port role>"): a Modbus slave,
-    // in RTU as delivered or switched to ASCII.
+    // in RTU (the readback's first choice) or set to ASCII.
     {Model::Dune, "M/network", MakeModbusSlave<ModbusSlaveFraming::Rtu>},
     {Model::Dune, "M/network-ascii", MakeModbusSlave<ModbusSlaveFraming::Ascii>},
     {Model::Dune, "D/network", MakeModbusSlave<ModbusSlaveFraming::Rtu>},

@@ -45,30 +45,29 @@ std::string ModelList() {
 }
 
 void PrintUsage(std::FILE* to) {
-    std::fprintf(
-        to,
-        "usage: vantrel-sim [--model NAME] [--variant NAME] [--port-role ROLE] [--baud N]\n"
-        "                   [--link PATH]\n"
-        "                   [--expect CMD --reply TEXT]... [--script FILE]...\n"
-        "                   [--silent] [--refuse] [--drop-key KEY] [--garble] "
-        "[--truncate]\n"
-        "                   [--delay MS]\n"
-        "Serves one simulated instrument on a new pseudo-terminal and prints its\n"
-        "path as the first line. Stops on SIGINT or SIGTERM.\n"
-        "  --model NAME    %s (default %s)\n"
-        "  --variant NAME  the model's variant, named as vantrel-cli names it\n"
-        "  --port-role ROLE  another port of the instrument: network (the energy\n"
-        "                  meters' Modbus port in RTU), network-ascii (in ASCII)\n"
-        "  --baud N        emulate the transmission time at N bit/s (default: the\n"
-        "                  model's line speed)\n"
-        "  --link PATH     keep a symlink PATH to the device while serving\n"
-        "  --expect CMD --reply TEXT   scripted answer; \\r \\n \\t \\\\ \\xHH escapes\n"
-        "  --script FILE   lines CMD<TAB>REPLY with the same escapes ('#' comments)\n"
-        "  --silent        never answer       --refuse   answer \"invalid\"\n"
-        "  --drop-key KEY  leave out a key    --garble   corrupt some reply bytes\n"
-        "  --truncate      cut every reply short\n"
-        "  --delay MS      answer MS milliseconds after the command\n",
-        ModelList().c_str(), kScripted);
+    std::fprintf(to,
+                 "usage: vantrel-sim [--model NAME] [--variant NAME] [--baud N] [--link PATH]\n"
+                 "                   [--port-role ROLE]\n"
+                 "                   [--expect CMD --reply TEXT]... [--script FILE]...\n"
+                 "                   [--silent] [--refuse] [--drop-key KEY] [--garble] "
+                 "[--truncate]\n"
+                 "                   [--delay MS]\n"
+                 "Serves one simulated instrument on a new pseudo-terminal and prints its\n"
+                 "path as the first line. Stops on SIGINT or SIGTERM.\n"
+                 "  --model NAME    %s (default %s)\n"
+                 "  --variant NAME  the model's variant, named as vantrel-cli names it\n"
+                 "  --port-role ROLE  another port of the instrument: network (an energy\n"
+                 "                  meter's Modbus port, RTU) or network-ascii (ASCII)\n"
+                 "  --baud N        emulate the transmission time at N bit/s (default: the\n"
+                 "                  model's line speed)\n"
+                 "  --link PATH     keep a symlink PATH to the device while serving\n"
+                 "  --expect CMD --reply TEXT   scripted answer; \\r \\n \\t \\\\ \\xHH escapes\n"
+                 "  --script FILE   lines CMD<TAB>REPLY with the same escapes ('#' comments)\n"
+                 "  --silent        never answer       --refuse   answer \"invalid\"\n"
+                 "  --drop-key KEY  leave out a key    --garble   corrupt some reply bytes\n"
+                 "  --truncate      cut every reply short\n"
+                 "  --delay MS      answer MS milliseconds after the command\n",
+                 ModelList().c_str(), kScripted);
 }
 
 int UsageError(const std::string& message) {
