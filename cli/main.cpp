@@ -15,6 +15,7 @@ int RunCommand(const std::string& command, const CliArgs& args) {
     if (command == "set") return RunSet(args);
     if (command == "clear") return RunClear(args);
     if (command == "alarms") return RunAlarms(args);
+    if (command == "modbus-readback") return RunModbusReadback(args);
     std::fprintf(stderr, "vantrel-cli: unknown command '%s'\n", command.c_str());
     PrintUsage(stderr);
     return 2;

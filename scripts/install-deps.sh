@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-dev
   socat xvfb xauth
   libmodbus-dev
+  python3-pymodbus python3-serial-asyncio mbpoll
   locales
   tshark
 )

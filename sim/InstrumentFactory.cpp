@@ -11,6 +11,7 @@
 #include "sim/models/DuneSimulator.h"
 #include "sim/models/GroveBatterySimulator.h"
 #include "sim/models/GroveSimulator.h"
+#include "sim/models/ModbusSlaveSimulator.h"
 
 namespace vantrel::sim {
 namespace {
@@ -23,6 +24,11 @@ std::shared_ptr<Instrument> Make() {
 template <DuneVariant variant>
 std::shared_ptr<Instrument> MakeDune() {
     return std::make_shared<DuneSimulator>(variant);
+}
+
+template <ModbusSlaveFraming framing>
+std::shared_ptr<Instrument> MakeModbusSlave() {
+    return std::make_shared<ModbusSlaveSimulator>(framing);
 }
 
 template <int Variant>
@@ -45,6 +51,12 @@ constexpr SimulatorEntry kSimulators[] = {
     {Model::Dune, "B", MakeDune<DuneVariant::Bacnet>},
     {Model::Dune, "M", MakeDune<DuneVariant::Modbus>},
     {Model::Dune, "N", Make<DuneN2Simulator>},
+    // The meters' network ports ("<letter>/<port role>"): a Modbus slave,
+    // in RTU (the readback's first choice) or set to ASCII.
+    {Model::Dune, "M/network", MakeModbusSlave<ModbusSlaveFraming::Rtu>},
+    {Model::Dune, "M/network-ascii", MakeModbusSlave<ModbusSlaveFraming::Ascii>},
+    {Model::Dune, "D/network", MakeModbusSlave<ModbusSlaveFraming::Rtu>},
+    {Model::Dune, "D/network-ascii", MakeModbusSlave<ModbusSlaveFraming::Ascii>},
     // The Grove by the variant code its identification gives (0: none);
     // without a variant named (a page with no variant list), the one that
     // shows every element of the page.

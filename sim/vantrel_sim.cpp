@@ -30,6 +30,7 @@ constexpr const char* kScripted = "scripted";
 struct SimOptions {
     std::string model = kScripted;
     std::string variant;
+    std::string portRole;  // "" for the instrument's service port
     std::string link;
     std::optional<int> baud;
     FaultKnobs faults;
@@ -46,6 +47,7 @@ std::string ModelList() {
 void PrintUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: vantrel-sim [--model NAME] [--variant NAME] [--baud N] [--link PATH]\n"
+                 "                   [--port-role ROLE]\n"
                  "                   [--expect CMD --reply TEXT]... [--script FILE]...\n"
                  "                   [--silent] [--refuse] [--drop-key KEY] [--garble] "
                  "[--truncate]\n"
@@ -54,6 +56,8 @@ void PrintUsage(std::FILE* to) {
                  "path as the first line. Stops on SIGINT or SIGTERM.\n"
                  "  --model NAME    %s (default %s)\n"
                  "  --variant NAME  the model's variant, named as vantrel-cli names it\n"
+                 "  --port-role ROLE  another port of the instrument: network (an energy\n"
+                 "                  meter's Modbus port, RTU) or network-ascii (ASCII)\n"
                  "  --baud N        emulate the transmission time at N bit/s (default: the\n"
                  "                  model's line speed)\n"
                  "  --link PATH     keep a symlink PATH to the device while serving\n"
@@ -105,11 +109,12 @@ std::optional<int> Parse(int argc, char** argv, SimOptions& o) {
         } else if (arg == "--truncate") {
             o.faults.truncate = true;
         } else if (arg == "--model" || arg == "--variant" || arg == "--link" ||
-                   arg == "--drop-key" || arg == "--script" || arg == "--expect" ||
-                   arg == "--reply" || arg == "--baud" || arg == "--delay") {
+                   arg == "--port-role" || arg == "--drop-key" || arg == "--script" ||
+                   arg == "--expect" || arg == "--reply" || arg == "--baud" || arg == "--delay") {
             if (!value(v)) return UsageError(arg + " needs a value");
             if (arg == "--model") o.model = v;
             if (arg == "--variant") o.variant = v;
+            if (arg == "--port-role") o.portRole = v;
             if (arg == "--link") o.link = v;
             if (arg == "--drop-key") o.faults.dropKey = v;
             if (arg == "--script") o.scripts.push_back(v);
@@ -212,10 +217,16 @@ int main(int argc, char** argv) {
         const auto model = ModelByCliName(options.model);
         const ModelVariant* variant =
             model ? VariantByName(BindingOf(*model), options.variant) : nullptr;
-        if (model && variant) instrument = MakeSimulator(BindingOf(*model), *variant);
+        if (model && variant && options.portRole.empty())
+            instrument = MakeSimulator(BindingOf(*model), *variant);
+        // A port other than the service port goes by "<variant letter>/<role>".
+        if (model && variant && !options.portRole.empty() && variant->letter != 0)
+            instrument =
+                MakeInstrument(*model, std::string(1, variant->letter) + "/" + options.portRole);
         if (!instrument)
-            return UsageError("unknown model or variant '" + options.model +
+            return UsageError("unknown model, variant or port role '" + options.model +
                               (options.variant.empty() ? "" : "/" + options.variant) +
+                              (options.portRole.empty() ? "" : " " + options.portRole) +
                               "'; models: " + ModelList());
     }
     const std::string variant = options.variant;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "app/MainWindowEnvironment.h"
 #include "ui/MainWindowLink.h"
@@ -78,6 +79,10 @@ public:
     // flag held, so that the automatic poll stays off the line while it is
     // open; refused while the line is busy. No poll follows.
     void RunHoldingBusy(const std::function<void()>& window);
+    // In demo mode, joins the port to the simulator of another port of the
+    // instrument ("network") while `window` runs, and back to the page's
+    // simulator after; otherwise just runs `window`.
+    void RunOnDemoPort(std::string_view role, const std::function<void()>& window);
 
     // MainWindowLink.
     QWidget* Widget() override { return this; }

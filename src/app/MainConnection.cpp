@@ -166,7 +166,9 @@ void CVantrelDlg::OnDemoVariantChanged(const QString& id) {
     // A variant without a simulator gets a silent line.
     std::shared_ptr<vantrel::sim::Instrument> instrument;
     for (const auto& entry : vantrel::sim::Simulators()) {
-        if (entry.model == *model && !entry.variant.empty() && IsDeviceProtocol(entry.variant[0])) {
+        // One letter: the instrument's service port; "<letter>/<role>" are its other ports.
+        if (entry.model == *model && entry.variant.size() == 1 &&
+            IsDeviceProtocol(entry.variant[0])) {
             instrument = entry.make();
             break;
         }
@@ -179,6 +181,23 @@ void CVantrelDlg::OnDemoVariantChanged(const QString& id) {
         return;
     }
     OpenPort();
+}
+
+void CVantrelDlg::RunOnDemoPort(std::string_view role, const std::function<void()>& window) {
+    const auto model = CurrentModel();
+    std::shared_ptr<vantrel::sim::Instrument> other;
+    if (demoOpener_ && model && CurrentVariant().letter != 0)
+        other = vantrel::sim::MakeInstrument(
+            *model, std::string(1, CurrentVariant().letter) + "/" + std::string(role));
+    if (!other) {
+        window();
+        return;
+    }
+    demoOpener_->setInstrument(std::move(other));
+    port_.Open();
+    window();
+    // Back to the service port, once the port is free.
+    OnDemoVariantChanged(kVariantList);
 }
 
 void CVantrelDlg::LeaveDemoMode() {

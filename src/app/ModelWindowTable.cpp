@@ -16,6 +16,7 @@
 #include "dialogs/CConfigWReceiverDlg.h"
 #include "dialogs/CConfigWReceiverFreqDlg.h"
 #include "dialogs/CConfigWirelessDlg.h"
+#include "dialogs/CDuneMBModBusRxDlg.h"
 #include "ui/Services.h"
 
 namespace {
@@ -48,6 +49,21 @@ constexpr PageAction kCedarActions[] = {
     {"ButtonAlarms", kCmdAlarmStatus, &RunCedarAlarmStatus},
 };
 
+// The Modbus readback from the page's link: no reference, so only the
+// replies are judged. It holds the busy flag, which keeps the automatic poll
+// off the line while the window is open.
+void RunModbusReadBack(CVantrelDlg& window) {
+    window.RunHoldingBusy([&window] {
+        window.RunOnDemoPort("network", [&window] {
+            CDuneMBModBusRxDlg dialog(window, window.Widget());
+            dialog.exec();
+        });
+    });
+}
+constexpr PageAction kDuneActions[] = {
+    {"ButtonReadBackModBus", 0, &RunModbusReadBack},
+};
+
 // The Eskar's dialog follows the page's device-type list; a page without
 // the list gets no dialog.
 void RunEskarParameters(MainWindowLink& main, const ModelVariant& variant, const QString& status0,
@@ -70,7 +86,7 @@ constexpr std::array<ModelWindowEntry, 8> kEntries{{
     {Model::Alder, &RunModal<CConfigAlderDlg>, {}},
     {Model::Birch, &RunModal<CConfigBirchDlg>, {}},
     {Model::Cedar, &RunModal<CConfigCedarDlg>, kCedarActions},
-    {Model::Dune, &RunDune, {}},
+    {Model::Dune, &RunDune, kDuneActions},
     {Model::Eskar, &RunEskarParameters, {}},
     {Model::Fern, &RunModal<CConfigFernDlg>, {}},
     {Model::Grove, &RunModal<CConfigGroveDlg>, {}},
