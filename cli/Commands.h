@@ -12,3 +12,5 @@ int RunGet(const CliArgs& args);
 int RunSet(const CliArgs& args);
 int RunClear(const CliArgs& args);
 int RunAlarms(const CliArgs& args);
+// Built with the user interface only (it draws with Qt).
+int RunReport(const CliArgs& args);

@@ -37,6 +37,9 @@ void CVantrelDlg::BuildMenus() {
     AddCommand(*configuration, kCmdParameters, QStringLiteral("Parameters"));
     AddCommand(*configuration, kCmdAlarmStatus, QStringLiteral("Alarm Status"))->setEnabled(false);
 
+    QMenu* view = bar->addMenu(QStringLiteral("View"));
+    AddCommand(*view, kCmdTrend, QStringLiteral("Trend"))->setCheckable(true);
+
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     AddCommand(*help, kCmdWwwSupport, QStringLiteral("WWW Tech Support"));
     AddCommand(*help, kCmdEmailSupport, QStringLiteral("Email Tech Support"));
@@ -93,6 +96,9 @@ void CVantrelDlg::OnCommand(int command) {
             break;
         case kCmdAbout:
             OnAbout();
+            break;
+        case kCmdTrend:
+            ShowTrend(CommandAction(kCmdTrend)->isChecked());
             break;
         default:
             // Actions that come with the models (Alarm Status and the like).

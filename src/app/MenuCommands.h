@@ -10,4 +10,5 @@ enum MenuCommand : int {
     kCmdWwwSupport = 32779,
     kCmdEmailSupport = 32780,
     kCmdUsersGuide = 32796,
+    kCmdTrend = 32901,  // View > Trend
 };

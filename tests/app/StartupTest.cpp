@@ -226,7 +226,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCommandsAndAboutMatchesTitle) {
     }
     QStringList popups;
     for (QAction* a : w.menuBar()->actions()) popups << a->text();
-    EXPECT_EQ(popups, QStringList({"Main", "Device", "Configuration", "Help"}));
+    EXPECT_EQ(popups, QStringList({"Main", "Device", "Configuration", "View", "Help"}));
     EXPECT_EQ(w.menuBar()->actions().last()->menu()->actions().last(), w.CommandAction(kCmdAbout));
 
     CAboutDlg about(&w);
