@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "models/SettingsRecordAccess.h"
+#include "models/TrendData.h"
 
 void AddShownSettings(const ModelBinding& binding, const ModelVariant& variant,
                       const RecordAccess& record, ReportSheet& sheet) {
@@ -21,20 +22,23 @@ void AddLiveValues(const PollOutcome& outcome, ReportSheet& sheet) {
     sheet.liveNote.clear();
     constexpr std::string_view kUnits = "Units";
     for (const PageWrite& write : outcome.writes) {
-        // Markup is the page's images and lamps, not a value to print.
-        if (write.kind != PageWrite::Kind::Text || write.value.empty()) continue;
+        // Markup that shows no text is the page's images and lamps.
+        const std::string text = VisibleText(write);
+        if (text.empty()) continue;
+        // The firmware has its own line at the top of the report.
+        if (write.id == "verlbtext" || write.id == "vertext") continue;
         const std::string_view id = write.id;
         if (id.size() > kUnits.size() && id.ends_with(kUnits)) {
             const std::string_view of = id.substr(0, id.size() - kUnits.size());
             bool joined = false;
-            for (auto& [label, text] : sheet.live)
+            for (auto& [label, shown] : sheet.live)
                 if (label == of) {
-                    text += " " + write.value;
+                    shown += " " + text;
                     joined = true;
                 }
             if (joined) continue;
         }
-        sheet.live.emplace_back(write.id, write.value);
+        sheet.live.emplace_back(write.id, text);
     }
     if (outcome.Failed())
         sheet.liveNote = outcome.failureText.empty() ? "The poll failed." : outcome.failureText;

@@ -17,8 +17,8 @@ bool IsMeasurement(std::string_view id) {
     return id.find("Units") == std::string_view::npos;
 }
 
-// The text a reader sees: markup without its tags, the blanks around it
-// trimmed.
+}  // namespace
+
 std::string VisibleText(const PageWrite& write) {
     std::string text;
     if (write.kind == PageWrite::Kind::Markup) {
@@ -49,6 +49,8 @@ std::string VisibleText(const PageWrite& write) {
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
+
+namespace {
 
 // A value, and the unit the same text shows after it ("140.00 ° F").
 struct ShownNumber {

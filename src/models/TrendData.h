@@ -16,6 +16,10 @@ struct TrendSample {
     double value = 0;
 };
 
+// The text a reader sees of a page write: markup without its tags and with
+// its spaces and degree signs, the blanks around it trimmed.
+std::string VisibleText(const PageWrite& write);
+
 // The numeric values a poll shows; none for a failed poll.
 std::vector<TrendSample> TrendSamples(const PollOutcome& outcome);
 

@@ -19,7 +19,8 @@ using namespace apptest;
 namespace {
 
 TEST_F(MainWindowTest, TheTrendRecordsOnlyWhileOpen) {
-    UseInstrument("birch");
+    auto birch = vantrel::sim::MakeInstrument("birch");
+    UseInstrument(birch);
     CVantrelDlg& w = Start();
     Select(Model::Birch);
     w.OnPollButton();
@@ -35,10 +36,12 @@ TEST_F(MainWindowTest, TheTrendRecordsOnlyWhileOpen) {
     EXPECT_TRUE(trend.isVisible());
     EXPECT_TRUE(menu->isChecked());
 
+    const std::size_t before = trend.Data().Size();
     for (int i = 0; i < 3; ++i) {
         clock.sleep(10s);
         w.OnPollButton();
     }
+    ASSERT_EQ(before, 0u);
     ASSERT_EQ(trend.Data().Size(), 3u);
     const auto& times = trend.Data().Times();
     EXPECT_LT(times[0], times[1]);
@@ -47,16 +50,15 @@ TEST_F(MainWindowTest, TheTrendRecordsOnlyWhileOpen) {
     EXPECT_EQ(trend.Chart().Series(), 0);
 
     // A silent instrument: the poll fails and adds nothing.
-    auto silent = vantrel::sim::MakeInstrument("birch");
-    silent->faults.silent = true;
-    UseInstrument(silent);
+    birch->faults.silent = true;
     w.OnPollButton();
+    EXPECT_EQ(messages.boxes.size(), 1u) << "the poll failed";
     EXPECT_EQ(trend.Data().Size(), 3u);
 
     // Closed: the polls go by unrecorded.
     menu->trigger();
     EXPECT_FALSE(trend.isVisible());
-    UseInstrument("birch");
+    birch->faults.silent = false;
     w.OnPollButton();
     EXPECT_EQ(trend.Data().Size(), 3u);
 }
@@ -85,7 +87,9 @@ TEST_F(MainWindowTest, TheTrendExportsEveryPointAsCsv) {
         lines.push_back(csv.substr(at, end - at));
     ASSERT_EQ(lines.size(), 5u) << csv;
     EXPECT_EQ(lines[0].rfind("Time,Seconds,FlowRate (", 0), 0u) << lines[0];
-    EXPECT_NE(lines[4].find(",3,"), std::string::npos) << lines[4];
+    const auto& times = w.TrendPane()->Data().Times();
+    const std::size_t comma = lines[4].find(',');
+    EXPECT_NEAR(std::stod(lines[4].substr(comma + 1)), times[3] - times[0], 1e-6) << lines[4];
     std::string png;
     ASSERT_TRUE(vantrel::ReadTextFile(dir.filePath("trend.png").toStdString(), png, error));
     EXPECT_EQ(png.substr(1, 3), "PNG");
@@ -135,7 +139,7 @@ TEST_F(MainWindowTest, AReportGetsTheDialogsViewOfTheSettingsAndOnePoll) {
         if (label.find('K') != std::string::npos && text.find("2.5") != std::string::npos)
             kShown = true;
     EXPECT_TRUE(kShown);
-    ASSERT_FALSE(sheet.live.empty());
+    ASSERT_FALSE(sheet.live.empty()) << sheet.liveNote;
     EXPECT_EQ(sheet.live[0].first, "FlowRate");
     EXPECT_NE(sheet.live[0].second.find(' '), std::string::npos) << "the value with its unit";
     EXPECT_TRUE(sheet.liveNote.empty());
