@@ -13,3 +13,5 @@ int RunSet(const CliArgs& args);
 int RunClear(const CliArgs& args);
 int RunAlarms(const CliArgs& args);
 int RunModbusReadback(const CliArgs& args);
+// Built with the user interface only (it draws with Qt).
+int RunReport(const CliArgs& args);

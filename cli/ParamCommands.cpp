@@ -3,21 +3,26 @@
 // back.
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "cli/SettingsCommands.h"
+#include "platform/TextFile.h"
 
 namespace {
 
 constexpr const char* kGetUsage =
     "usage: vantrel-cli get --model MODEL [--variant V] (--port N | --device PATH | --demo) "
-    "[--json]\n"
+    "[--json] [--save FILE]\n"
     "  prints the record's settings by field name, in the quantities set takes, then the\n"
-    "  settings as the model's parameter dialog shows them (--json: the whole record)\n";
+    "  settings as the model's parameter dialog shows them (--json: the whole record);\n"
+    "  --save FILE keeps the whole record in a settings file for set --file\n";
 constexpr const char* kSetUsage =
     "usage: vantrel-cli set --model MODEL [--variant V] (--port N | --device PATH | --demo) "
-    "FIELD=VALUE ...\n"
+    "[--file FILE] [FIELD=VALUE ...]\n"
+    "  --file FILE writes the settings of a file saved by get --save (the same model\n"
+    "  and variant only), then any FIELD=VALUE, and prints what changes\n"
     "  fields and values as the record holds them, the quantities get prints first:\n"
     "  alder, birch: KFactor Offset UnitsCode (1-8) InputType (s, p or 4)\n"
     "  alder: Rate4mA Rate20mA (gallons per minute) FilterCoefficient (0-24)\n"
@@ -35,9 +40,31 @@ bool HasSettings(const ModelBinding& binding) {
     return binding.settings != nullptr;
 }
 
+// Takes "NAME VALUE" out of `args`. False on a NAME without its value.
+bool TakeOption(CliArgs& args, const std::string& name, std::optional<std::string>& value) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != name) continue;
+        if (i + 1 >= args.size() || args[i + 1].empty()) {
+            std::fprintf(stderr, "vantrel-cli: %s needs a value\n", name.c_str());
+            return false;
+        }
+        value = args[i + 1];
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        return true;
+    }
+    return true;
+}
+
 }  // namespace
 
-int RunGet(const CliArgs& args) {
+int RunGet(const CliArgs& given) {
+    CliArgs args = given;
+    std::optional<std::string> savePath;
+    if (!TakeOption(args, "--save", savePath)) {
+        std::fprintf(stderr, "%s", kGetUsage);
+        return 2;
+    }
     const CommandStart start = StartInstrumentCommand(
         args, {"get", kGetUsage, false, &HasSettings, "has no settings to read or write yet"});
     if (!start.target) return start.exitCode;
@@ -46,19 +73,41 @@ int RunGet(const CliArgs& args) {
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port, "Get");
     CliDriverState state{.n2Address = target->n2Address};
-    const int result = GetSettings(BindingOf(*target->model), *target->variant, state.Context(port),
-                                   target->json, std::cout, std::cerr);
+    const int result =
+        savePath ? SaveSettings(BindingOf(*target->model), *target->variant, state.Context(port),
+                                *savePath, std::cout, std::cerr)
+                 : GetSettings(BindingOf(*target->model), *target->variant, state.Context(port),
+                               target->json, std::cout, std::cerr);
     port.SetExchangeResult(result);
     return result;
 }
 
-int RunSet(const CliArgs& args) {
+int RunSet(const CliArgs& given) {
+    CliArgs args = given;
+    std::optional<std::string> filePath;
+    if (!TakeOption(args, "--file", filePath)) {
+        std::fprintf(stderr, "%s", kSetUsage);
+        return 2;
+    }
     const CommandStart start = StartInstrumentCommand(
         args, {"set", kSetUsage, true, &HasSettings, "has no settings to read or write yet"});
     if (!start.target) return start.exitCode;
     const CliTarget* target = &*start.target;
-    // Usage errors are found before the instrument is touched.
-    if (!CheckAssignments(BindingOf(*target->model), *target->variant, target->rest, std::cerr)) {
+    const ModelBinding& binding = BindingOf(*target->model);
+    // Usage errors and a file that cannot be loaded are found before the
+    // instrument is touched.
+    std::string fileText;
+    if (filePath) {
+        std::string error;
+        if (!vantrel::ReadTextFile(*filePath, fileText, error)) {
+            std::fprintf(stderr, "vantrel-cli: cannot read %s: %s\n", filePath->c_str(),
+                         error.c_str());
+            return 2;
+        }
+        if (!CheckSettingsFile(binding, *target->variant, fileText, std::cerr)) return 2;
+    }
+    if ((!filePath || !target->rest.empty()) &&
+        !CheckAssignments(binding, *target->variant, target->rest, std::cerr)) {
         std::fprintf(stderr, "%s", kSetUsage);
         return 2;
     }
@@ -66,8 +115,11 @@ int RunSet(const CliArgs& args) {
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port, "Set");
     CliDriverState state{.n2Address = target->n2Address};
-    const int result = SetSettings(BindingOf(*target->model), *target->variant, state.Context(port),
-                                   target->rest, std::cout, std::cerr);
+    const int result =
+        filePath ? SetSettingsFromFile(binding, *target->variant, state.Context(port), fileText,
+                                       target->rest, std::cout, std::cerr)
+                 : SetSettings(binding, *target->variant, state.Context(port), target->rest,
+                               std::cout, std::cerr);
     port.SetExchangeResult(result);
     return result;
 }

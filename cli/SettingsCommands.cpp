@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include "devices/ReadRetry.h"
+#include "models/SettingsRecordAccess.h"
+#include "platform/TextFile.h"
 #include "serial/CSerialPort.h"
 
 namespace {
@@ -141,6 +143,34 @@ int GetSettings(const ModelBinding& model, const ModelVariant& variant,
     return 0;
 }
 
+namespace {
+
+// The last steps of every set: the dialog's checks, the write, and the
+// read-back that confirms it.
+int WriteAndConfirm(const ModelBinding& model, const ModelVariant& variant,
+                    const DriverContext& context, const SettingsRecord& record, std::ostream& out,
+                    std::ostream& err) {
+    if (const auto problem = Refusal(record)) {
+        err << *problem << "; nothing was sent\n";
+        return 1;
+    }
+    // A write that stopped (a refused N2 write, a unit that did not answer
+    // the read it needs first) is a failure: what came after was never sent,
+    // whatever a read-back would find.
+    if (record.WriteParameters(context) != 0) {
+        err << kWriteRefused << "\n";
+        return 1;
+    }
+    auto readBack = model.settings(variant);
+    if (!ReadTwice(*readBack, context, err, "written, but the read-back failed: ")) return 1;
+    if (ReportReadBack(record, *readBack, err) > 0) return 1;
+    out << "Parameters loaded and read back:\n";
+    PrintSettings(*readBack, out);
+    return 0;
+}
+
+}  // namespace
+
 int SetSettings(const ModelBinding& model, const ModelVariant& variant,
                 const DriverContext& context, const std::vector<std::string>& args,
                 std::ostream& out, std::ostream& err) {
@@ -150,23 +180,59 @@ int SetSettings(const ModelBinding& model, const ModelVariant& variant,
     if (!assignments) return 2;
     if (!ReadTwice(*record, context, err)) return 1;
     for (const auto& a : *assignments) record->Set(a.field, a.value);
-    if (const auto problem = Refusal(*record)) {
-        err << *problem << "; nothing was sent\n";
+    return WriteAndConfirm(model, variant, context, *record, out, err);
+}
+
+int SaveSettings(const ModelBinding& model, const ModelVariant& variant,
+                 const DriverContext& context, const std::string& path, std::ostream& out,
+                 std::ostream& err) {
+    auto record = RecordOf(model, variant, err);
+    if (!record) return 2;
+    if (!ReadTwice(*record, context, err)) return 1;
+    SettingsRecordAccess access(*record);
+    std::string error;
+    if (!vantrel::WriteTextFile(path, SnapshotJson(IdentityOf(model.model, variant), access),
+                                error)) {
+        err << "cannot write " << path << ": " << error << "\n";
         return 1;
     }
-    // A write that stopped (a refused N2 write, a unit that did not answer
-    // the read it needs first) is a failure: what came after was never sent,
-    // whatever a read-back would find.
-    if (record->WriteParameters(context) != 0) {
-        err << kWriteRefused << "\n";
-        return 1;
-    }
-    auto readBack = model.settings(variant);
-    if (!ReadTwice(*readBack, context, err, "written, but the read-back failed: ")) return 1;
-    if (ReportReadBack(*record, *readBack, err) > 0) return 1;
-    out << "Parameters loaded and read back:\n";
-    PrintSettings(*readBack, out);
+    out << "Settings saved to " << path << "\n";
     return 0;
+}
+
+bool CheckSettingsFile(const ModelBinding& model, const ModelVariant& variant,
+                       const std::string& text, std::ostream& err) {
+    const auto record = RecordOf(model, variant, err);
+    if (!record) return false;
+    SettingsRecordAccess access(*record);
+    const SnapshotLoad load = LoadSnapshot(text, IdentityOf(model.model, variant), access);
+    if (!load.loaded) err << load.error << "\n";
+    return load.loaded;
+}
+
+int SetSettingsFromFile(const ModelBinding& model, const ModelVariant& variant,
+                        const DriverContext& context, const std::string& text,
+                        const std::vector<std::string>& args, std::ostream& out,
+                        std::ostream& err) {
+    auto record = RecordOf(model, variant, err);
+    if (!record) return 2;
+    const auto assignments = ParseAssignments(*record, args, err);
+    if (!assignments) return 2;
+    if (!ReadTwice(*record, context, err)) return 1;
+    SettingsRecordAccess access(*record);
+    const std::vector<FieldValue> instrument = FieldValues(access);
+    const SnapshotLoad load = LoadSnapshot(text, IdentityOf(model.model, variant), access);
+    if (!load.loaded) {
+        err << load.error << "\n";
+        return 2;
+    }
+    for (const auto& note : load.notes) err << "note: " << note << "\n";
+    for (const auto& a : *assignments) record->Set(a.field, a.value);
+    const auto differences = SettingDifferences(instrument, access);
+    if (differences.empty()) out << "The instrument already holds these settings.\n";
+    for (const auto& d : differences)
+        out << "  " << d.field << ": " << d.before << " -> " << d.after << "\n";
+    return WriteAndConfirm(model, variant, context, *record, out, err);
 }
 
 bool CheckAssignments(const ModelBinding& model, const ModelVariant& variant,

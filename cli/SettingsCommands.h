@@ -20,6 +20,22 @@ int SetSettings(const ModelBinding& model, const ModelVariant& variant,
                 const DriverContext& context, const std::vector<std::string>& assignments,
                 std::ostream& out, std::ostream& err);
 
+// get --save: the record read, written to `path` as a settings file.
+int SaveSettings(const ModelBinding& model, const ModelVariant& variant,
+                 const DriverContext& context, const std::string& path, std::ostream& out,
+                 std::ostream& err);
+// set --file: the settings of a settings file (`text`), then any FIELD=VALUE,
+// over what the instrument holds; the differences are printed before the
+// write. A file that is damaged or another model's sends nothing (2).
+int SetSettingsFromFile(const ModelBinding& model, const ModelVariant& variant,
+                        const DriverContext& context, const std::string& text,
+                        const std::vector<std::string>& assignments, std::ostream& out,
+                        std::ostream& err);
+// Whether `text` is a settings file of the variant, before anything is
+// opened; false with the reason in `err`.
+bool CheckSettingsFile(const ModelBinding& model, const ModelVariant& variant,
+                       const std::string& text, std::ostream& err);
+
 // Checks FIELD=VALUE arguments before anything is opened or sent; false
 // (with the reason in `err`) on a usage error.
 bool CheckAssignments(const ModelBinding& model, const ModelVariant& variant,

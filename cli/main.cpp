@@ -16,6 +16,14 @@ int RunCommand(const std::string& command, const CliArgs& args) {
     if (command == "clear") return RunClear(args);
     if (command == "alarms") return RunAlarms(args);
     if (command == "modbus-readback") return RunModbusReadback(args);
+    if (command == "report") {
+#ifdef VANTREL_HAVE_REPORT
+        return RunReport(args);
+#else
+        std::fprintf(stderr, "vantrel-cli: report is built with the user interface only\n");
+        return 2;
+#endif
+    }
     std::fprintf(stderr, "vantrel-cli: unknown command '%s'\n", command.c_str());
     PrintUsage(stderr);
     return 2;

@@ -21,6 +21,7 @@
 class CPageView;
 class CTrafficMonitor;
 struct PortDeviceWatch;
+class CTrendPane;
 class QAction;
 class QLabel;
 class QMenu;
@@ -58,6 +59,9 @@ public:
     void ShowBusy(bool on);
     void UncheckAutoPoll();
     bool IsAutoPollChecked() const;
+    // View > Trend: the live trend pane, made when first shown; null before.
+    void ShowTrend(bool show);
+    CTrendPane* TrendPane() const { return trend_; }
     // Writes a poll's values into the page and reports its failure.
     void ApplyPollOutcome(const PollOutcome& outcome);
     // The variant the page's device-type list chooses (the default for a
@@ -88,6 +92,8 @@ public:
     QWidget* Widget() override { return this; }
     DriverContext MakeDriverContext() override;
     bool IsDeviceProtocol(char letter) override;
+    RecordIdentity Identity() override;
+    void CompleteReport(const RecordAccess& record, ReportSheet& sheet) override;
 
     // State, for the dialogs and the tests.
     CSerialPort& Port() { return port_; }
@@ -143,6 +149,7 @@ private:
     void FitToPage();
 
     vantrel::Clock* clock_;
+    CTrendPane* trend_ = nullptr;
     std::shared_ptr<vantrel::LineOpener> realOpener_;
     std::shared_ptr<vantrel::SimulatedLineOpener> demoOpener_;
     std::shared_ptr<PortCatalog> ports_;

@@ -40,6 +40,7 @@ void CVantrelDlg::BuildMenus() {
 
     QMenu* view = bar->addMenu(QStringLiteral("View"));
     AddCommand(*view, kCmdTrafficMonitor, QStringLiteral("Traffic Monitor"))->setCheckable(true);
+    AddCommand(*view, kCmdTrend, QStringLiteral("Trend"))->setCheckable(true);
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     AddCommand(*help, kCmdWwwSupport, QStringLiteral("WWW Tech Support"));
@@ -100,6 +101,9 @@ void CVantrelDlg::OnCommand(int command) {
             break;
         case kCmdTrafficMonitor:
             ShowTrafficMonitor(!TrafficMonitor() || TrafficMonitor()->isHidden());
+            break;
+        case kCmdTrend:
+            ShowTrend(CommandAction(kCmdTrend)->isChecked());
             break;
         default:
             // Actions that come with the models (Alarm Status and the like).

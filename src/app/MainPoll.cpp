@@ -1,9 +1,10 @@
 // Polling: the timer, the busy image, the frame every poll runs in and the
 // common failure.
 #include "app/AppTexts.h"
+#include "app/CTrendPane.h"
 #include "app/CVantrelDlg.h"
-#include "ui/Services.h"
 #include "app/pages/CPageView.h"
+#include "ui/Services.h"
 
 namespace {
 const QString kAutoPoll = QStringLiteral("CheckboxAutoPoll");
@@ -46,6 +47,8 @@ int CVantrelDlg::PollDevice() {
 // The page shows what the poll wrote, also when it failed part way; then
 // the failure's box.
 void CVantrelDlg::ApplyPollOutcome(const PollOutcome& outcome) {
+    // The trend records only while it is shown.
+    if (trend_ && trend_->isVisible()) trend_->AddPoll(outcome);
     for (const PageWrite& write : outcome.writes) {
         const QString id = QString::fromStdString(write.id);
         const QString value = QString::fromStdString(write.value);

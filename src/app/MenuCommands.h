@@ -11,4 +11,5 @@ enum MenuCommand : int {
     kCmdEmailSupport = 32780,
     kCmdUsersGuide = 32796,
     kCmdTrafficMonitor = 32830,
+    kCmdTrend = 32901,  // View > Trend
 };

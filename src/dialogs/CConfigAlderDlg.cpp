@@ -56,7 +56,8 @@ CConfigAlderDlg::CConfigAlderDlg(MainWindowLink& main, const QString& status0,
     GreyDuringExchanges(CSensorTypeGroup::kCalculateId);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kLowId, kHighId},
                  .negatable = {kKFactorId, kOffsetId},
-                 .exempt = {}});
+                 .exempt = {}},
+                record_);
 }
 
 void CConfigAlderDlg::ApplyDefaults() {

@@ -46,7 +46,8 @@ CConfigBirchDlg::CConfigBirchDlg(MainWindowLink& main, const QString& status0,
     GreyDuringExchanges(CSensorTypeGroup::kCalculateId);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId},
                  .negatable = {kKFactorId, kOffsetId},
-                 .exempt = {}});
+                 .exempt = {}},
+                record_);
 }
 
 void CConfigBirchDlg::ApplyDefaults() {

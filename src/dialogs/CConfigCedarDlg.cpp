@@ -64,7 +64,8 @@ CConfigCedarDlg::CConfigCedarDlg(MainWindowLink& main, const QString& status0,
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kHigh.setPoint, kHigh.releasePoint,
                              kLow.setPoint, kLow.releasePoint},
                  .negatable = {kKFactorId, kOffsetId},
-                 .exempt = {}});
+                 .exempt = {}},
+                record_);
 }
 
 QGroupBox* CConfigCedarDlg::BuildAlarmGroup(const QString& title, const QString& enableText,

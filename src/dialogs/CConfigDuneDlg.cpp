@@ -40,7 +40,8 @@ CConfigDuneDlg::CConfigDuneDlg(MainWindowLink& main, DuneVariantKind variant,
     NameField(kUnitsPerPulseId, QStringLiteral("Units/Pulse"));
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kUnitsPerPulseId},
                  .negatable = {kKFactorId, kOffsetId},
-                 .exempt = {}});
+                 .exempt = {}},
+                record_);
 }
 
 void CConfigDuneDlg::BuildControls() {

@@ -28,7 +28,8 @@ CConfigFernDlg::CConfigFernDlg(MainWindowLink& main, const QString& status0, con
         SetFieldLimit(id, kFieldLimit);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kRate4mAId, kRate20mAId},
                  .negatable = {kKFactorId, kOffsetId, kRate4mAId, kRate20mAId},
-                 .exempt = {}});
+                 .exempt = {}},
+                record_);
 }
 
 void CConfigFernDlg::BuildSensorGroup() {

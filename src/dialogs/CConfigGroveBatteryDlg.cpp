@@ -59,7 +59,8 @@ CConfigGroveBatteryDlg::CConfigGroveBatteryDlg(MainWindowLink& main, const QStri
     NameField(kPulseVolumeId, QStringLiteral("Pulse Volume"));
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId},
                  .negatable = {kKFactorId, kOffsetId},
-                 .exempt = {}});
+                 .exempt = {}},
+                record_);
 }
 
 void CConfigGroveBatteryDlg::ApplyDefaults() {

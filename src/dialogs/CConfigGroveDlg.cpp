@@ -106,7 +106,8 @@ CConfigGroveDlg::CConfigGroveDlg(MainWindowLink& main, const QString& status0,
     ShowVariantControls(GroveVariant::Unidentified);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId, kRate20mAId, kRate4mAId},
                  .negatable = {kKFactorId, kOffsetId},
-                 .exempt = {kLabelAId, kLabelBId}});
+                 .exempt = {kLabelAId, kLabelBId}},
+                record_);
 }
 
 void CConfigGroveDlg::ApplyDefaults() {

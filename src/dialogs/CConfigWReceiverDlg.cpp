@@ -53,7 +53,7 @@ CConfigWReceiverDlg::CConfigWReceiverDlg(MainWindowLink& main, const QString& st
                        "ignored.");
     units->setCurrentIndex(0);
     rates->setCurrentIndex(0);
-    FinishSetUp({.decimal = {kPulseVolumeId}, .negatable = {}, .exempt = {}});
+    FinishSetUp({.decimal = {kPulseVolumeId}, .negatable = {}, .exempt = {}}, record_);
 }
 
 void CConfigWReceiverDlg::ApplyDefaults() {

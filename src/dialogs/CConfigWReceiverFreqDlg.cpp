@@ -31,7 +31,8 @@ CConfigWReceiverFreqDlg::CConfigWReceiverFreqDlg(MainWindowLink& main, const QSt
                        "If not checked, and signal is lost for 1 minute, frequency output is set "
                        "to zero.");
     NameField(kFilterId, QStringLiteral("Filter Coeff"));
-    FinishSetUp({.decimal = {kKFactorId, kOffsetId, kFilterId}, .negatable = {}, .exempt = {}});
+    FinishSetUp({.decimal = {kKFactorId, kOffsetId, kFilterId}, .negatable = {}, .exempt = {}},
+                record_);
 }
 
 void CConfigWReceiverFreqDlg::ApplyDefaults() {

@@ -40,7 +40,8 @@ CConfigWirelessDlg::CConfigWirelessDlg(MainWindowLink& main, const QString& stat
     SetPolicy(SensorPolicy());
     BuildControls();
     FinishSetUp(
-        {.decimal = {kKFactorId, kOffsetId}, .negatable = {kKFactorId, kOffsetId}, .exempt = {}});
+        {.decimal = {kKFactorId, kOffsetId}, .negatable = {kKFactorId, kOffsetId}, .exempt = {}},
+        record_);
 }
 
 void CConfigWirelessDlg::BuildControls() {

@@ -7,6 +7,7 @@
 
 #include "devices/ReplyHelpers.h"
 #include "dialogs/CTwoPaneStatusBar.h"
+#include "dialogs/ConfigSnapshot.h"
 #include "dialogs/EntryChecks.h"
 #include "dialogs/NumberText.h"
 #include "serial/CSerialPort.h"
@@ -57,6 +58,7 @@ CParameterDialogBase::CParameterDialogBase(MainWindowLink& main, const QString& 
             connect(button, &QPushButton::clicked, this, [this] { Refresh(); });
     }
     ControlAs<QPushButton>(kExitId)->setDefault(true);
+    AddFileButtons(content);
     content->addLayout(buttons);
 
     statusBar_ = new CTwoPaneStatusBar(this);
@@ -139,18 +141,23 @@ int CParameterDialogBase::ReadBack() {
         SetStatus(kIdle);
         return 1;
     }
+    if (record_) instrumentValues_ = FieldValues(*record_);
     ShowParameters();
     SetGreyedControlsEnabled(true);
     SetStatus(kIdle);
     return 0;
 }
 
+std::optional<QString> CParameterDialogBase::EntryProblem() {
+    std::optional<QString> problem = CheckDecimalFields();
+    if (!problem) problem = CheckEntries();
+    return problem;
+}
+
 void CParameterDialogBase::Send() {
     if (InExchange()) return;
     SetStatus(QStringLiteral("Parameter Check"));
-    std::optional<QString> problem = CheckDecimalFields();
-    if (!problem) problem = CheckEntries();
-    if (problem) {
+    if (const auto problem = EntryProblem()) {
         // These boxes have no caption of their own.
         Messages().Show(this, *problem, QString(), MsgButtons::Ok, MsgIcon::None);
         return;

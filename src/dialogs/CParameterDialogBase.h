@@ -4,10 +4,13 @@
 // own ShowParameters, ApplyDefaults, checks and driver calls.
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "devices/DriverContext.h"
+#include "devices/RecordAccess.h"
 #include "dialogs/CExchangeDialog.h"
 
 class CTwoPaneStatusBar;
@@ -32,6 +35,9 @@ public:
     enum ButtonId { kExitId = 1, kRefreshId = 1032, kSendId = 1033, kDefaultsId = 1034 };
     // The K factor and offset fields have these ids in every dialog.
     enum FieldId { kKFactorId = 1035, kOffsetId = 1036 };
+    // The settings-file and report buttons, shown once the dialog has
+    // handed its record to the base.
+    enum FileButtonId { kSaveFileId = 1190, kLoadFileId = 1191, kReportId = 1192 };
 
     // `status1` is the main window's second status text (the connection).
     CParameterDialogBase(MainWindowLink& main, const QString& status0, const QString& status1,
@@ -50,6 +56,15 @@ public:
     bool IsSetUp() const { return setUp_; }
     const ParameterDialogPolicy& Policy() const { return policy_; }
 
+    // "Save Parameters...": the settings as the controls hold them, to a
+    // settings file. Nothing is sent.
+    void SaveParameters();
+    // "Load Parameters...": a settings file into the controls, with what it
+    // changes against the instrument's values. Nothing is sent until Send.
+    void LoadParameters();
+    // "Print Report...": a one-page commissioning record as a PDF file.
+    void PrintReport();
+
 protected:
     // Pane 0 back to "Idle", for a model whose Send, stopped by its own
     // question or check, ends there rather than at "Parameter Check".
@@ -60,6 +75,13 @@ protected:
     // factory values. Refresh follows when the dialog is first shown. Every
     // decimal field must read as a number before Send writes anything.
     void FinishSetUp(KeyFieldSets keySets);
+    // The same, for a dialog whose record the settings files and reports
+    // reach through its field table. `record` lives as long as the dialog.
+    template <class Record>
+    void FinishSetUp(KeyFieldSets keySets, Record& record) {
+        UseRecord(std::make_unique<RecordAccessOf<Record>>(record));
+        FinishSetUp(std::move(keySets));
+    }
     void SetPolicy(ParameterDialogPolicy policy) { policy_ = std::move(policy); }
     // The name a message about the field gives it ("K Factor").
     void NameField(int id, const QString& name);
@@ -84,6 +106,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void UseRecord(std::unique_ptr<RecordAccess> access);
+    void AddFileButtons(QVBoxLayout* content);
+    // The record's values with the controls copied in; the record itself
+    // is left as it was.
+    std::vector<FieldValue> ValuesShown();
+    // The first entry check that fails, as Send would find it.
+    std::optional<QString> EntryProblem();
     void SetStatus(const QString& text);
     bool PortAvailable(const DriverContext& context) const;
     // The message for the first decimal field whose text is not a number.
@@ -96,6 +125,9 @@ private:
     QVBoxLayout* body_ = nullptr;
     std::set<int> decimalFields_;
     std::map<int, QString> fieldNames_;
+    std::unique_ptr<RecordAccess> record_;
+    // The values of the last successful read: what the instrument holds.
+    std::vector<FieldValue> instrumentValues_;
     bool holdingPort_ = false;
     bool refreshScheduled_ = false;
     bool setUp_ = false;

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include "devices/DriverContext.h"
+#include "devices/RecordAccess.h"
+#include "devices/ReportSheet.h"
 
 class QWidget;
 
@@ -18,4 +20,11 @@ public:
     virtual bool IsDeviceProtocol(char letter) = 0;
     // Sets a pane of the window's status bar; a window without one ignores it.
     virtual void SetStatusText(int /*pane*/, const QString& /*text*/) {}
+    // The model and variant the window talks to, as settings files and
+    // reports name them; empty in a window that does not say.
+    virtual RecordIdentity Identity() { return {}; }
+    // Adds to a report of `record` (a record of the current model) what only
+    // the window knows: the settings as the model's dialog shows them and the
+    // live values of one poll. The default leaves the sheet as it is.
+    virtual void CompleteReport(const RecordAccess& /*record*/, ReportSheet& /*sheet*/) {}
 };

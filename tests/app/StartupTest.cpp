@@ -219,6 +219,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCommandsAndAboutMatchesTitle) {
                  {kCmdEmailSupport, "Email Tech Support"},
                  {kCmdUsersGuide, "Users Guide"},
                  {kCmdTrafficMonitor, "Traffic Monitor"},
+                 {kCmdTrend, "Trend"},
                  {kCmdAbout, "&About Vantrel..."}};
     for (const auto& item : items) {
         QAction* action = w.CommandAction(item.command);
@@ -227,7 +228,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCommandsAndAboutMatchesTitle) {
     }
     QStringList popups;
     for (QAction* a : w.menuBar()->actions()) popups << a->text();
-    // View holds the optional panes (Traffic Monitor); the rest is as designed.
+    // View holds the optional panes (Traffic Monitor, Trend); the rest is as designed.
     EXPECT_EQ(popups, QStringList({"Main", "Device", "Configuration", "View", "Help"}));
     EXPECT_EQ(w.menuBar()->actions().last()->menu()->actions().last(), w.CommandAction(kCmdAbout));
 
