@@ -24,8 +24,10 @@ TEST(NetworkChecksums, ModbusLrcWrapsTheSum) {
 }
 
 TEST(NetworkChecksums, MsTpExamples) {
-    EXPECT_EQ(MsTpHeaderCrc("\x00\x10\x05\x00\x00"s), 0x73);
-    EXPECT_EQ(MsTpDataCrc("\x01\x22\x30"s), 0x42EF);
+    // The worked examples give the CRC registers (73 and 42EF); what goes on
+    // the wire is their ones' complement.
+    EXPECT_EQ(MsTpHeaderCrc("\x00\x10\x05\x00\x00"s), 0xFF ^ 0x73);
+    EXPECT_EQ(MsTpDataCrc("\x01\x22\x30"s), 0xFFFF ^ 0x42EF);
     // The header of the device object-name request: type 5, 1 from 0, 13 octets.
     EXPECT_EQ(MsTpHeaderCrc("\x05\x01\x00\x00\x0D"s), 0x11);
 }
