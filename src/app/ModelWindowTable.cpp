@@ -16,6 +16,7 @@
 #include "dialogs/CConfigWReceiverDlg.h"
 #include "dialogs/CConfigWReceiverFreqDlg.h"
 #include "dialogs/CConfigWirelessDlg.h"
+#include "dialogs/CDuneBNMstpRxDlg.h"
 #include "ui/Services.h"
 
 namespace {
@@ -37,6 +38,18 @@ void RunDune(MainWindowLink& main, const ModelVariant& variant, const QString& s
                           main.Widget());
     dialog.exec();
 }
+
+// The network dialogs hold the busy flag, so that no automatic poll runs
+// into their exchanges.
+void RunDuneMstpReadback(CVantrelDlg& window) {
+    window.RunHoldingBusy([&window] {
+        CDuneBNMstpRxDlg dialog(window, window.Widget());
+        dialog.exec();
+    });
+}
+constexpr PageAction kDuneActions[] = {
+    {"ButtonReadBackMSTP", 0, &RunDuneMstpReadback},
+};
 
 void RunCedarAlarmStatus(CVantrelDlg& window) {
     window.RunHoldingBusy([&window] {
@@ -70,7 +83,7 @@ constexpr std::array<ModelWindowEntry, 8> kEntries{{
     {Model::Alder, &RunModal<CConfigAlderDlg>, {}},
     {Model::Birch, &RunModal<CConfigBirchDlg>, {}},
     {Model::Cedar, &RunModal<CConfigCedarDlg>, kCedarActions},
-    {Model::Dune, &RunDune, {}},
+    {Model::Dune, &RunDune, kDuneActions},
     {Model::Eskar, &RunEskarParameters, {}},
     {Model::Fern, &RunModal<CConfigFernDlg>, {}},
     {Model::Grove, &RunModal<CConfigGroveDlg>, {}},
