@@ -248,4 +248,47 @@ TEST(MstpReadback, TheServicePortAnswersOnTheSameLineAfterward) {
     EXPECT_EQ(outcome.result, 0) << outcome.failureText;
 }
 
+// Both of the simulated meter's ports share the one line: MS/TP frames go to
+// the network port whole, whatever their pieces, and text to the service port.
+struct CollectedReplies : vantrel::sim::ReplySink {
+    std::vector<std::string> replies;
+    void send(std::string_view bytes, vantrel::Duration) override { replies.emplace_back(bytes); }
+};
+
+TEST(MsTpMeterOnTheServiceLine, RoutesEachRequestToItsPort) {
+    using namespace std::chrono_literals;
+    const std::string name = BuildReadPropertyRequest(kMeterDeviceObject, kPropertyObjectName);
+    const struct {
+        const char* what;
+        std::vector<std::pair<vantrel::Duration, std::string>> arrivals;
+        std::vector<bool> networkReplies;  // per reply: from the network port?
+    } cases[] = {
+        {"frame and pad at once, then a command", {{0ms, name}, {50ms, "list\r"}}, {true, false}},
+        {"frame octet by octet, then a paced command",
+         [&] {
+             std::vector<std::pair<vantrel::Duration, std::string>> a;
+             for (std::size_t i = 0; i < name.size(); ++i)
+                 a.emplace_back(std::chrono::milliseconds(i), name.substr(i, 1));
+             for (char c : std::string("list\r")) a.emplace_back(100ms, std::string(1, c));
+             return a;
+         }(),
+         {true, false}},
+        // A frame the host gave up on is dropped after the frame abort time.
+        {"abandoned frame", {{0ms, name.substr(0, 10)}, {300ms, "list\r"}}, {false}},
+        // A command that starts with the preamble's first octet is still text.
+        {"command starting with U", {{0ms, "U\r"}, {10ms, name}}, {false, true}},
+    };
+    for (const auto& c : cases) {
+        DuneBacnetSimulator meter;
+        CollectedReplies out;
+        for (const auto& [at, bytes] : c.arrivals) meter.receive(bytes, at, out);
+        ASSERT_EQ(out.replies.size(), c.networkReplies.size()) << c.what;
+        for (std::size_t i = 0; i < out.replies.size(); ++i) {
+            const bool network = out.replies[i].rfind("\x55\xFF", 0) == 0 &&
+                                 MsTpReplyOctetsMissing(out.replies[i]) == 0u;
+            EXPECT_EQ(network, c.networkReplies[i]) << c.what << ", reply " << i;
+        }
+    }
+}
+
 }  // namespace
