@@ -15,3 +15,4 @@ int RunAlarms(const CliArgs& args);
 int RunModbusReadback(const CliArgs& args);
 // Built with the user interface only (it draws with Qt).
 int RunReport(const CliArgs& args);
+int RunMstpReadback(const CliArgs& args);

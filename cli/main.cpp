@@ -16,6 +16,7 @@ int RunCommand(const std::string& command, const CliArgs& args) {
     if (command == "clear") return RunClear(args);
     if (command == "alarms") return RunAlarms(args);
     if (command == "modbus-readback") return RunModbusReadback(args);
+    if (command == "mstp-readback") return RunMstpReadback(args);
     if (command == "report") {
 #ifdef VANTREL_HAVE_REPORT
         return RunReport(args);

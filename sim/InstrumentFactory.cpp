@@ -7,6 +7,7 @@
 #include "sim/models/CedarSimulator.h"
 #include "sim/models/EskarSimulators.h"
 #include "sim/models/FernSimulator.h"
+#include "sim/models/DuneBacnetSimulator.h"
 #include "sim/models/DuneN2Simulator.h"
 #include "sim/models/DuneSimulator.h"
 #include "sim/models/GroveBatterySimulator.h"
@@ -48,7 +49,7 @@ constexpr SimulatorEntry kSimulators[] = {
     {Model::Fern, "", Make<FernSimulator>},
     {Model::Dune, "V", MakeDune<DuneVariant::Plain>},
     {Model::Dune, "L", MakeDune<DuneVariant::LonWorks>},
-    {Model::Dune, "B", MakeDune<DuneVariant::Bacnet>},
+    {Model::Dune, "B", Make<DuneBacnetSimulator>},
     {Model::Dune, "M", MakeDune<DuneVariant::Modbus>},
     {Model::Dune, "N", Make<DuneN2Simulator>},
     // The meters' network ports ("<letter>/<port role>"): a Modbus slave,

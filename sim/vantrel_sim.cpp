@@ -65,6 +65,7 @@ void PrintUsage(std::FILE* to) {
                  "  --script FILE   lines CMD<TAB>REPLY with the same escapes ('#' comments)\n"
                  "  --silent        never answer       --refuse   answer \"invalid\"\n"
                  "  --drop-key KEY  leave out a key    --garble   corrupt some reply bytes\n"
+                 "                  (dune/bn's MS/TP port: an object, e.g. av3, loses its name)\n"
                  "  --truncate      cut every reply short\n"
                  "  --delay MS      answer MS milliseconds after the command\n",
                  ModelList().c_str(), kScripted);

@@ -17,6 +17,7 @@
 #include "dialogs/CConfigWReceiverFreqDlg.h"
 #include "dialogs/CConfigWirelessDlg.h"
 #include "dialogs/CDuneMBModBusRxDlg.h"
+#include "dialogs/CDuneBNMstpRxDlg.h"
 #include "ui/Services.h"
 
 namespace {
@@ -39,6 +40,14 @@ void RunDune(MainWindowLink& main, const ModelVariant& variant, const QString& s
     dialog.exec();
 }
 
+// The network dialogs hold the busy flag, so that no automatic poll runs
+// into their exchanges.
+void RunDuneMstpReadback(CVantrelDlg& window) {
+    window.RunHoldingBusy([&window] {
+        CDuneBNMstpRxDlg dialog(window, window.Widget());
+        dialog.exec();
+    });
+}
 void RunCedarAlarmStatus(CVantrelDlg& window) {
     window.RunHoldingBusy([&window] {
         CAlarmCedarDlg dialog(window, window.Widget());
@@ -61,6 +70,7 @@ void RunModbusReadBack(CVantrelDlg& window) {
     });
 }
 constexpr PageAction kDuneActions[] = {
+    {"ButtonReadBackMSTP", 0, &RunDuneMstpReadback},
     {"ButtonReadBackModBus", 0, &RunModbusReadBack},
 };
 

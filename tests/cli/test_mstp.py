@@ -1,0 +1,44 @@
+"""mstp-readback: the BACnet meter's network port read object by object, in
+the demo and through vantrel-sim on a pseudo-terminal, printing the lines
+the readback dialog lists; exit 0 only when it ran to its end."""
+
+import clitest
+
+HALTED = "Error Reading - Readback Halted!"
+
+
+class MstpReadbackTest(clitest.CliTestCase):
+    def test_demo_reads_every_object(self):
+        result = self.cli("mstp-readback", "--demo")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.splitlines()
+        self.assertEqual(len(lines), 23)
+        self.assertEqual(lines[0], "DuneBN Energy Meter")
+        # Units above 255 come as two octets and still name their unit.
+        self.assertEqual(lines[10], "Flow Rate Hourly = 2520.000000 gph")
+        self.assertEqual(lines[9], "Offset = 0.250000 ")
+
+    def test_through_the_simulator_halts_at_a_missing_name(self):
+        sim = self.start_sim("--model", "dune", "--variant", "bn", "--drop-key", "av3")
+        result = self.cli("mstp-readback", "--model", "dune", "--variant", "bn",
+                          "--device", sim.path)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        lines = result.stdout.splitlines()
+        self.assertEqual(len(lines), 1 + 5 + 2 + 1)
+        self.assertEqual(lines[7], "Energy Total = 48210.000000 KBTU")
+        self.assertEqual(lines[-1], HALTED)
+
+    def test_usage(self):
+        for args, message in (
+            (["--model", "alder", "--demo"], "the Alder has no network port"),
+            (["--demo", "--every"], "unknown argument '--every'"),
+        ):
+            with self.subTest(args=args):
+                result = self.cli("mstp-readback", *args)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(message, result.stderr)
+        self.assertIn("mstp-readback", self.cli("--help").stdout)
+
+
+if __name__ == "__main__":
+    clitest.main()
