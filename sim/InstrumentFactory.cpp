@@ -8,6 +8,7 @@
 #include "sim/models/EskarSimulators.h"
 #include "sim/models/FernSimulator.h"
 #include "sim/models/DuneN2Simulator.h"
+#include "sim/models/DuneNetSimulator.h"
 #include "sim/models/DuneSimulator.h"
 #include "sim/models/GroveBatterySimulator.h"
 #include "sim/models/GroveSimulator.h"
@@ -31,7 +32,7 @@ std::shared_ptr<Instrument> MakeGrove() {
 }
 
 // The flow monitors come in one form only; the Dune has one simulator per
-// letter of its page's device-type list (not yet the networked BN/MB meter).
+// letter of its page's device-type list.
 constexpr SimulatorEntry kSimulators[] = {
     {Model::Alder, "", Make<AlderSimulator>},
     {Model::Birch, "", Make<BirchSimulator>},
@@ -45,6 +46,7 @@ constexpr SimulatorEntry kSimulators[] = {
     {Model::Dune, "B", MakeDune<DuneVariant::Bacnet>},
     {Model::Dune, "M", MakeDune<DuneVariant::Modbus>},
     {Model::Dune, "N", Make<DuneN2Simulator>},
+    {Model::Dune, "D", Make<DuneNetSimulator>},
     // The Grove by the variant code its identification gives (0: none);
     // without a variant named (a page with no variant list), the one that
     // shows every element of the page.

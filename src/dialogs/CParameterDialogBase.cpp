@@ -125,6 +125,7 @@ int CParameterDialogBase::ReadBack() {
 
     int result = kReadNoReply;
     const DriverContext context = Main().MakeDriverContext();
+    BeforeReadBack();
     if (PortAvailable(context)) {
         CSerialPort::ExchangeGuard guard(*context.port);
         for (int attempt = 0; attempt < policy_.readAttempts && result != kReadOk; ++attempt)
@@ -134,11 +135,13 @@ int CParameterDialogBase::ReadBack() {
         Messages().Show(this, policy_.readFailureText, policy_.readFailureCaption, MsgButtons::Ok,
                         MsgIcon::None);
         if (policy_.showRecordAfterFailedRead) ShowParameters();
+        AfterReadBack(result);
         SetGreyedControlsEnabled(true);
         SetStatus(kIdle);
         return 1;
     }
     ShowParameters();
+    AfterReadBack(result);
     SetGreyedControlsEnabled(true);
     SetStatus(kIdle);
     return 0;
