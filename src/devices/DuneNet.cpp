@@ -187,8 +187,7 @@ void SetUnitCodesFromFactors(DuneRecord& record) {
     };
     record.FlowRateUnitCode = code(tables.RateUnits(), tables.RateUnitsIndex(record));
     record.FlowTotalUnitCode = code(tables.TotalUnits(), tables.TotalUnitsIndex(record));
-    record.EnergyRateUnitCode =
-        code(tables.EnergyRateUnits(), tables.EnergyRateUnitsIndex(record));
+    record.EnergyRateUnitCode = code(tables.EnergyRateUnits(), tables.EnergyRateUnitsIndex(record));
     record.EnergyTotalUnitCode =
         code(tables.EnergyTotalUnits(), tables.EnergyTotalUnitsIndex(record));
 }
@@ -213,9 +212,8 @@ bool SettingsMatch(const DuneRecord& a, const DuneRecord& b) {
            a.PulseSource == b.PulseSource && a.UnitsPerPulse == b.UnitsPerPulse &&
            a.PulseWidth == b.PulseWidth && a.TempRange == b.TempRange &&
            a.NetworkProtocol == b.NetworkProtocol && a.BitRateCode == b.BitRateCode &&
-           a.DeviceName == b.DeviceName && a.DeviceId == b.DeviceId &&
-           a.MaxMaster == b.MaxMaster && a.ModbusMode == b.ModbusMode &&
-           a.FlowRateUnitCode == b.FlowRateUnitCode &&
+           a.DeviceName == b.DeviceName && a.DeviceId == b.DeviceId && a.MaxMaster == b.MaxMaster &&
+           a.ModbusMode == b.ModbusMode && a.FlowRateUnitCode == b.FlowRateUnitCode &&
            a.FlowTotalUnitCode == b.FlowTotalUnitCode &&
            a.EnergyRateUnitCode == b.EnergyRateUnitCode &&
            a.EnergyTotalUnitCode == b.EnergyTotalUnitCode && a.T1Correction == b.T1Correction &&

@@ -71,8 +71,7 @@ const FieldCodec kNetWholeSetting{
         const KeyRange* range = RangeOf(key);
         const double number = NumberOf(v);
         if (!range || (number >= range->lowest && number <= range->highest)) return std::nullopt;
-        return "must be " + std::to_string(range->lowest) + " to " +
-               std::to_string(range->highest);
+        return "must be " + std::to_string(range->lowest) + " to " + std::to_string(range->highest);
     },
     [](std::string_view key, const FieldValue& v) {
         return std::string(key) + "=" + std::to_string(static_cast<std::int64_t>(NumberOf(v))) +

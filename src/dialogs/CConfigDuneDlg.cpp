@@ -10,10 +10,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ui/Services.h"
 #include "dialogs/DuneNetSettings.h"
 #include "dialogs/FlowSensorControls.h"
 #include "dialogs/NumberText.h"
+#include "ui/Services.h"
 
 namespace {
 

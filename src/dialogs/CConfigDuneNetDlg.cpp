@@ -64,10 +64,10 @@ CConfigDuneNetDlg::CConfigDuneNetDlg(MainWindowLink& main, const QString& status
     NameField(kT1CorrectionId, QStringLiteral("T1 Correction"));
     NameField(kT2CorrectionId, QStringLiteral("T2 Correction"));
     // The corrections are signed decimals too; the device name takes any key.
-    FinishSetUp({.decimal = {kKFactorId, kOffsetId, kUnitsPerPulseId, kT1CorrectionId,
-                             kT2CorrectionId},
-                 .negatable = {kKFactorId, kOffsetId, kT1CorrectionId, kT2CorrectionId},
-                 .exempt = {kDeviceNameId}});
+    FinishSetUp(
+        {.decimal = {kKFactorId, kOffsetId, kUnitsPerPulseId, kT1CorrectionId, kT2CorrectionId},
+         .negatable = {kKFactorId, kOffsetId, kT1CorrectionId, kT2CorrectionId},
+         .exempt = {kDeviceNameId}});
 }
 
 void CConfigDuneNetDlg::BuildNetworkControls() {
@@ -84,15 +84,15 @@ void CConfigDuneNetDlg::BuildNetworkControls() {
         tempGrid->addWidget(new QLabel(QString::fromUtf8(label), temps), line, 0, Qt::AlignRight);
         tempGrid->addWidget(Add(id, new QLineEdit(temps)), line, 1);
     }
-    for (const auto& [id, unitId, line, label] :
-         {std::tuple{kTemp1Id, kTemp1UnitId, 2, "T1 ="}, std::tuple{kTemp2Id, kTemp2UnitId, 3, "T2 ="}}) {
+    for (const auto& [id, unitId, line, label] : {std::tuple{kTemp1Id, kTemp1UnitId, 2, "T1 ="},
+                                                  std::tuple{kTemp2Id, kTemp2UnitId, 3, "T2 ="}}) {
         auto* field = Add(id, new QLineEdit(temps));
         field->setReadOnly(true);
         AddLabelledRow(tempGrid, line, label, field,
                        Add(unitId, new QLabel(QStringLiteral("°X"), temps)));
     }
-    tempGrid->addWidget(Add(kZeroId, new QPushButton(QStringLiteral("Zero Temp. Diff."), temps)),
-                        4, 0, 1, 3);
+    tempGrid->addWidget(Add(kZeroId, new QPushButton(QStringLiteral("Zero Temp. Diff."), temps)), 4,
+                        0, 1, 3);
     row->addWidget(temps);
 
     auto* network = Add(kNetworkGroupId, new QGroupBox(QStringLiteral("Network"), this));
@@ -240,8 +240,7 @@ void CConfigDuneNetDlg::CopyControlsToRecord() {
     DuneRecord& r = record_;
     // The meter also drives its output by volume ("P=0"), which the two
     // radios show as Flow: it stays so unless the user moves off Energy.
-    if (!IsChecked(kPulseEnergyId) && source.find("energy") == std::string::npos &&
-        !source.empty())
+    if (!IsChecked(kPulseEnergyId) && source.find("energy") == std::string::npos && !source.empty())
         r.PulseSource = source;
     auto code = [this](int id, const DuneUnitsTable& table, std::int32_t current) {
         const int row = SelectedRow(id);
@@ -307,10 +306,9 @@ void CConfigDuneNetDlg::AfterReadBack(int result) {
             Messages().Show(this, DialogText(kNetSendFailed), QString(), MsgButtons::Ok,
                             MsgIcon::None);
         else
-            Messages().Show(this,
-                            DialogText(SettingsMatch(sent, record_) ? kNetSendMatched
-                                                                    : kNetSendMismatch),
-                            QString(), MsgButtons::Ok, MsgIcon::None);
+            Messages().Show(
+                this, DialogText(SettingsMatch(sent, record_) ? kNetSendMatched : kNetSendMismatch),
+                QString(), MsgButtons::Ok, MsgIcon::None);
     }
     SetProgressPosition(kProgressId, 0);
 }
@@ -339,8 +337,7 @@ void CConfigDuneNetDlg::RunRs485Test() {
     const DuneRecord& r = record_;
     const vantrel::netproto::ModbusReference reference{r.KFactor, r.Offset, r.FlowFilter,
                                                        r.EnergyFilter};
-    Messages().Show(this, DialogText(kRs485Instructions), QString(), MsgButtons::Ok,
-                    MsgIcon::None);
+    Messages().Show(this, DialogText(kRs485Instructions), QString(), MsgButtons::Ok, MsgIcon::None);
     ::RunRs485Test(Main(), QStringLiteral("DuneNet RS-485 Test"), reference);
 }
 

@@ -9,11 +9,9 @@ namespace {
 
 constexpr int kFineRows = 10;  // 10 to 100 ms in steps of 10
 
-std::optional<std::string> RangeRefusal(std::string_view name, long long value,
-                                        long long highest) {
+std::optional<std::string> RangeRefusal(std::string_view name, long long value, long long highest) {
     if (value >= 0 && value <= highest) return std::nullopt;
-    return std::string(name) + " is out of range.\nValid range is 0 to " +
-           std::to_string(highest);
+    return std::string(name) + " is out of range.\nValid range is 0 to " + std::to_string(highest);
 }
 
 }  // namespace

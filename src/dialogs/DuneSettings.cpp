@@ -1,11 +1,10 @@
 #include "dialogs/DuneSettings.h"
 
-#include "dialogs/DuneNetSettings.h"
-
 #include <cmath>
 
 #include "devices/FieldCodecs.h"
 #include "devices/ReplyHelpers.h"
+#include "dialogs/DuneNetSettings.h"
 
 namespace {
 

@@ -134,8 +134,8 @@ TEST(DuneNetReadAll, ScalesTheTotalOnlyForThatOneFirmwareAndNeverByZero) {
     };
     for (const auto& c : cases) {
         Rig rig;
-        rig.instrument->replies["list"] = ListReply(
-            With(With(NetLines(), "version ", c.version), "flow total conversion coeff=", c.factor));
+        rig.instrument->replies["list"] = ListReply(With(With(NetLines(), "version ", c.version),
+                                                         "flow total conversion coeff=", c.factor));
         DuneRecord r;
         ASSERT_EQ(rig.Device().ReadAllNet(r), kReadOk) << c.version << " " << c.factor;
         EXPECT_DOUBLE_EQ(r.FlowTotal, c.total) << c.version << " " << c.factor;
@@ -377,7 +377,7 @@ TEST(DuneNetSimulator, WritesReadBackAndCorrectionsTakeEffect) {
     EXPECT_EQ(read.T1Correction, -1.5);
     EXPECT_EQ(read.PulseSource, "energy");
 
-    sim->meter.inletF = 68.54;  // 20.30 °C
+    sim->meter.inletF = 68.54;   // 20.30 °C
     sim->meter.outletF = 68.18;  // 20.10 °C
     sim->net.t1Correction = sim->net.t2Correction = 0;
     r.TempUnits = 'C';

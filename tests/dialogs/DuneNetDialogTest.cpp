@@ -28,7 +28,9 @@ struct DuneNetDialogTest : DialogTestBase<D, DuneNetSimulator> {
         return row < 0 ? QString() : dialog->RowText(listId, row);
     }
     // The write's commands, up to the read-back's "list".
-    std::string WrittenBeforeList() const { return bench.sent.substr(0, bench.sent.find("list\r")); }
+    std::string WrittenBeforeList() const {
+        return bench.sent.substr(0, bench.sent.find("list\r"));
+    }
     QString LastBox() const { return bench.messages.boxes.back().text; }
 };
 
