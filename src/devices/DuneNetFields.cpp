@@ -138,7 +138,8 @@ const FieldCodec kCutFixedSetting{
     [](std::string_view key, const FieldValue& v) -> std::optional<std::string> {
         const double stored = StoredCutFixed(key, NumberOf(v));
         if (stored == NumberOf(v)) return std::nullopt;
-        return "goes out as " + CutFixedSetting(key, NumberOf(v), DecimalsOf(key)).substr(2, 8);
+        const std::string command = CutFixedSetting(key, NumberOf(v), DecimalsOf(key));
+        return "goes out as " + command.substr(key.size() + 1, command.size() - key.size() - 2);
     },
 };
 

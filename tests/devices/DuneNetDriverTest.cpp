@@ -342,6 +342,62 @@ TEST(DuneNetSettingsMatch, ComparesSettingsOnlyAndUnitsByTheirRow) {
     }
 }
 
+// The settings as the command line sets them: refused beyond what the
+// instrument keeps, never wrapped or silently moved to another unit.
+TEST(DuneNetFields, SettingsRefuseWhatWouldChangeOnTheWay) {
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* command;  // null: refused
+        const char* why;      // part of the refusal, or of the rounding note
+    } cases[] = {
+        {"NetworkAddress", "255", "A=255\r", nullptr},
+        {"NetworkAddress", "300", nullptr, "must be 0 to 255"},
+        {"MaxMaster", "256", nullptr, "must be 0 to 255"},
+        {"DeviceId", "4194302", "V=4194302\r", nullptr},
+        {"DeviceId", "4194303", nullptr, "must be 0 to 4194302"},
+        {"ModbusMode", "0", nullptr, "must be 1 to 2"},
+        {"NetworkProtocol", "3", nullptr, "must be 0 to 2"},
+        {"DeviceName", "AHU 3", "!=AHU 3\r", nullptr},
+        {"DeviceName", "0123456789012345678901234567890123", nullptr, "longer than 31"},
+        {"DeviceName", "AHU\r3", nullptr, "control character"},
+        {"EnergyTotalFactor", "0.000001", "Z=148\r", nullptr},
+        {"EnergyTotalFactor", "0.0000005", nullptr, "is no unit's factor"},
+        {"FlowRateFactor", "0.2271247", "H=135\r", nullptr},
+        {"T1Correction", "-1.23456", "1=-1.2346\r", "goes out as -1.2346"},
+        {"T2Correction", "-123.4567", "2=-123.456\r", "goes out as -123.456"},
+        {"T1Correction", "123456789", nullptr, "ten-character"},
+        {"UnitsPerPulse", "12345.6789", "u=12345.67\r", "goes out as 12345.67"},
+        {"TempUnits", "C", "T=62\r", nullptr},
+        {"TempUnits", "F", "T=64\r", nullptr},
+        {"PulseSource", "volume", "P=0\r", nullptr},
+        {"PulseSource", "flow", "P=1\r", nullptr},
+        {"PulseSource", "energy", "P=2\r", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto setting = NetSettingOf(c.field);
+        ASSERT_TRUE(setting) << c.field;
+        const FieldCodec& codec = *setting->codec;
+        const auto value = codec.parse(c.text);
+        ASSERT_TRUE(value) << c.field << " " << c.text;
+        const auto refusal = codec.refusal(setting->settingKey, *value);
+        if (!c.command) {
+            ASSERT_TRUE(refusal) << c.field << " " << c.text;
+            EXPECT_NE(refusal->find(c.why), std::string::npos) << *refusal;
+            continue;
+        }
+        EXPECT_FALSE(refusal) << c.field << " " << c.text << ": " << *refusal;
+        EXPECT_EQ(codec.command(setting->settingKey, *value), c.command);
+        const auto rounding = codec.rounding(setting->settingKey, *value);
+        EXPECT_EQ(rounding.value_or(""), c.why ? c.why : "") << c.field << " " << c.text;
+    }
+    // A unit compares by its row, however close the small factors are.
+    const auto unit = NetSettingOf("EnergyTotalFactor");
+    EXPECT_FALSE(unit->codec->sameAfterWrite("Z", 0.000001, 0.000000293071));
+    EXPECT_TRUE(unit->codec->sameAfterWrite("Z", 0.000001, 0.0000010000001));
+    EXPECT_FALSE(NetSettingOf("KFactor"));
+}
+
 // The driver against the simulator: what one write sends, the next read
 // finds; zeroed corrections bring both readings to their mean.
 TEST(DuneNetSimulator, WritesReadBackAndCorrectionsTakeEffect) {
