@@ -53,6 +53,7 @@ void PrintUsage(std::FILE* to) {
                  "  set     write an instrument's settings\n"
                  "  clear   clear an instrument's totals\n"
                  "  alarms  show the Cedar's alarm status window (--watch: every second)\n"
+                 "  zero-temps  zero the Dune BN/MB's temperature difference\n"
                  "instrument commands take --model NAME [--variant V] and one of --port N,\n"
                  "--device PATH or --demo (the model's simulator); --json for JSON output;\n"
                  "--n2-address N (248 when absent) names the DuneN2 to talk to.\n"

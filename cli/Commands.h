@@ -12,3 +12,4 @@ int RunGet(const CliArgs& args);
 int RunSet(const CliArgs& args);
 int RunClear(const CliArgs& args);
 int RunAlarms(const CliArgs& args);
+int RunZeroTemps(const CliArgs& args);

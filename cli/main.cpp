@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     if (command == "set") return RunSet(args);
     if (command == "clear") return RunClear(args);
     if (command == "alarms") return RunAlarms(args);
+    if (command == "zero-temps") return RunZeroTemps(args);
     std::fprintf(stderr, "vantrel-cli: unknown command '%s'\n", command.c_str());
     PrintUsage(stderr);
     return 2;

@@ -364,25 +364,16 @@ void CConfigDuneNetDlg::ZeroTemperatureDifference() {
         CDuneDevice device(context);
         ProgressBarSink progress(*this, kProgressId);
         DuneRecord& r = record_;
-        if (device.ReadTemperatureCorrections(r, progress) != kReadOk) {
-            commError();
-        } else {
-            const ZeroedCorrections zeroed = ::ZeroTemperatureDifference(
-                DuneCelsius(r.Temp1, r.TempUnits), DuneCelsius(r.Temp2, r.TempUnits),
-                r.T1Correction, r.T2Correction);
-            r.T1Correction = zeroed.t1;
-            r.T2Correction = zeroed.t2;
+        const ZeroingOutcome outcome = ::ZeroTemperatureCorrections(device, r, progress);
+        // Corrections computed before a failed write stay, unsent.
+        if (outcome.computed) {
             SetNumberText(kT1CorrectionId, r.T1Correction, FormatFixed(r.T1Correction, 4));
             SetNumberText(kT2CorrectionId, r.T2Correction, FormatFixed(r.T2Correction, 4));
-            if (device.WriteTemperatureCorrections(r, progress) != kReadOk) {
-                commError();
-            } else {
-                // The instrument gives them in °C; the dialog shows the display unit.
-                r.Temp1 = DuneDisplayTemperature(r.Temp1, r.TempUnits);
-                r.Temp2 = DuneDisplayTemperature(r.Temp2, r.TempUnits);
-                ShowTemperatures(r.Temp1, r.Temp2);
-            }
         }
+        if (outcome.result != kReadOk)
+            commError();
+        else
+            ShowTemperatures(r.Temp1, r.Temp2);
     }
     SetProgressPosition(kProgressId, 0);
     ShowIdle();

@@ -54,6 +54,23 @@ ZeroedCorrections ZeroTemperatureDifference(double temp1, double temp2, double t
     return {round4(f), round4(-f)};
 }
 
+ZeroingOutcome ZeroTemperatureCorrections(CDuneDevice& device, DuneRecord& record,
+                                          ProgressSink& progress) {
+    if (const int rc = device.ReadTemperatureCorrections(record, progress); rc != kReadOk)
+        return {rc, false};
+    const ZeroedCorrections zeroed = ZeroTemperatureDifference(
+        DuneCelsius(record.Temp1, record.TempUnits), DuneCelsius(record.Temp2, record.TempUnits),
+        record.T1Correction, record.T2Correction);
+    record.T1Correction = zeroed.t1;
+    record.T2Correction = zeroed.t2;
+    if (const int rc = device.WriteTemperatureCorrections(record, progress); rc != kReadOk)
+        return {rc, true};
+    // The instrument gives them in °C.
+    record.Temp1 = DuneDisplayTemperature(record.Temp1, record.TempUnits);
+    record.Temp2 = DuneDisplayTemperature(record.Temp2, record.TempUnits);
+    return {kReadOk, true};
+}
+
 double DuneCelsius(double value, char tempUnits) {
     return tempUnits == 'C' ? value : (value - 32) / 1.8;
 }

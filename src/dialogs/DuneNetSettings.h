@@ -36,6 +36,18 @@ struct ZeroedCorrections {
 };
 ZeroedCorrections ZeroTemperatureDifference(double temp1, double temp2, double t1Correction,
                                             double t2Correction);
+// "Zero Temp. Diff." on the instrument: reads the temperatures and the
+// corrections, computes the zeroing corrections into the record and sends
+// them. `result` is 0, or the failing operation's code; once `computed`,
+// the record holds the new corrections (sent or not), and after success the
+// temperatures read back, in the record's display unit.
+struct ZeroingOutcome {
+    int result;
+    bool computed;
+};
+ZeroingOutcome ZeroTemperatureCorrections(CDuneDevice& device, DuneRecord& record,
+                                          ProgressSink& progress);
+
 // °C from the record's display unit and back.
 double DuneCelsius(double value, char tempUnits);
 double DuneDisplayTemperature(double celsius, char tempUnits);

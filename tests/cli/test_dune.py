@@ -88,6 +88,17 @@ class Dune(clitest.CliTestCase):
                 self.assertIn(why, refused.stderr)
         self.assertEqual(sim.stop(), 0)
 
+    def test_zero_temps_makes_both_probes_read_their_mean(self):
+        result = self.dune("zero-temps", variant="net")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # The demo meter reads 140 F and 122 F: 10 degrees C apart.
+        self.assertEqual(result.stdout,
+                         "T1 Correction = -5.0000\nT2 Correction = 5.0000\n"
+                         "T1 = 131.0000 F\nT2 = 131.0000 F\n")
+        plain = self.dune("zero-temps", variant="plain")
+        self.assertEqual(plain.returncode, 2)
+        self.assertIn("--variant net", plain.stderr)
+
     def test_clear_by_variant(self):
         for variant in VARIANTS:
             with self.subTest(variant=variant):
