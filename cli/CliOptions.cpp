@@ -57,6 +57,7 @@ void PrintUsage(std::FILE* to) {
                  "  modbus-readback  read an energy meter's Modbus port three times\n"
                  "  report  write a one-page commissioning record (--pdf FILE)\n"
                  "  mstp-readback  read a BACnet energy meter's objects over MS/TP\n"
+                 "  zero-temps  zero the Dune BN/MB's temperature difference\n"
                  "instrument commands take --model NAME [--variant V] and one of --port N,\n"
                  "--device PATH or --demo (the model's simulator); --json for JSON output;\n"
                  "--n2-address N (248 when absent) names the DuneN2 to talk to.\n"

@@ -16,3 +16,4 @@ int RunModbusReadback(const CliArgs& args);
 // Built with the user interface only (it draws with Qt).
 int RunReport(const CliArgs& args);
 int RunMstpReadback(const CliArgs& args);
+int RunZeroTemps(const CliArgs& args);

@@ -17,6 +17,7 @@ int RunCommand(const std::string& command, const CliArgs& args) {
     if (command == "alarms") return RunAlarms(args);
     if (command == "modbus-readback") return RunModbusReadback(args);
     if (command == "mstp-readback") return RunMstpReadback(args);
+    if (command == "zero-temps") return RunZeroTemps(args);
     if (command == "report") {
 #ifdef VANTREL_HAVE_REPORT
         return RunReport(args);

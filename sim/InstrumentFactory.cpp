@@ -9,6 +9,7 @@
 #include "sim/models/FernSimulator.h"
 #include "sim/models/DuneBacnetSimulator.h"
 #include "sim/models/DuneN2Simulator.h"
+#include "sim/models/DuneNetSimulator.h"
 #include "sim/models/DuneSimulator.h"
 #include "sim/models/GroveBatterySimulator.h"
 #include "sim/models/GroveSimulator.h"
@@ -38,7 +39,7 @@ std::shared_ptr<Instrument> MakeGrove() {
 }
 
 // The flow monitors come in one form only; the Dune has one simulator per
-// letter of its page's device-type list (not yet the networked BN/MB meter).
+// letter of its page's device-type list.
 constexpr SimulatorEntry kSimulators[] = {
     {Model::Alder, "", Make<AlderSimulator>},
     {Model::Birch, "", Make<BirchSimulator>},
@@ -58,6 +59,7 @@ constexpr SimulatorEntry kSimulators[] = {
     {Model::Dune, "M/network-ascii", MakeModbusSlave<ModbusSlaveFraming::Ascii>},
     {Model::Dune, "D/network", MakeModbusSlave<ModbusSlaveFraming::Rtu>},
     {Model::Dune, "D/network-ascii", MakeModbusSlave<ModbusSlaveFraming::Ascii>},
+    {Model::Dune, "D", Make<DuneNetSimulator>},
     // The Grove by the variant code its identification gives (0: none);
     // without a variant named (a page with no variant list), the one that
     // shows every element of the page.

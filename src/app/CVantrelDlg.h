@@ -86,7 +86,7 @@ public:
     // In demo mode, joins the port to the simulator of another port of the
     // instrument ("network") while `window` runs, and back to the page's
     // simulator after; otherwise just runs `window`.
-    void RunOnDemoPort(std::string_view role, const std::function<void()>& window);
+    void RunOnDemoPort(std::string_view role, const std::function<void()>& window) override;
 
     // MainWindowLink.
     QWidget* Widget() override { return this; }

@@ -11,6 +11,7 @@
 #include "dialogs/CConfigCedarDlg.h"
 #include "dialogs/CConfigFernDlg.h"
 #include "dialogs/CConfigDuneDlg.h"
+#include "dialogs/CConfigDuneNetDlg.h"
 #include "dialogs/CConfigGroveBatteryDlg.h"
 #include "dialogs/CConfigGroveDlg.h"
 #include "dialogs/CConfigWReceiverDlg.h"
@@ -29,12 +30,15 @@ void RunModal(MainWindowLink& main, const ModelVariant&, const QString& status0,
     dialog.exec();
 }
 
-// The Dune's dialog serves every device type but the networked BN/MB meter,
-// whose own dialog is not here yet: for it nothing opens, rather than a
-// dialog that would write another meter's commands.
+// The networked BN/MB meter has a dialog of its own; the Dune's serves every
+// other device type.
 void RunDune(MainWindowLink& main, const ModelVariant& variant, const QString& status0,
              const QString& status1) {
-    if (main.IsDeviceProtocol('D')) return;
+    if (main.IsDeviceProtocol('D')) {
+        CConfigDuneNetDlg dialog(main, status0, status1, main.Widget());
+        dialog.exec();
+        return;
+    }
     CConfigDuneDlg dialog(main, DuneVariantOfLetter(variant.letter), status0, status1,
                           main.Widget());
     dialog.exec();

@@ -4,11 +4,13 @@
 // variant it talks to by the operation it calls. The N2 operations live in
 // DuneN2.cpp.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "devices/DriverContext.h"
+#include "devices/ProgressSink.h"
 #include "devices/RecordField.h"
 
 // A unit the instrument takes as a conversion factor of its base quantity,
@@ -105,6 +107,15 @@ public:
     void ClearTotals();
     void SendPacedFast(std::string_view command);
 
+    // The Dune BN/MB on its service port (DuneNet.cpp). The optional
+    // progress is stepped as the operation goes; the poll passes none.
+    int ReadAllNet(DuneRecord& record, ProgressSink& progress = NoProgress());
+    int WriteParametersNet(const DuneRecord& record, ProgressSink& progress = NoProgress());
+    // The present temperatures (in the record's units) and both corrections.
+    int ReadTemperatureCorrections(DuneRecord& record, ProgressSink& progress = NoProgress());
+    // Sends both corrections, then reads the temperatures back in °C.
+    int WriteTemperatureCorrections(DuneRecord& record, ProgressSink& progress = NoProgress());
+
     // The rows the record's factors select.
     int RateUnitsIndex(const DuneRecord& record) const;
     int TotalUnitsIndex(const DuneRecord& record) const;
@@ -151,6 +162,36 @@ private:
 // The settings commands of a service-port write, in the order they go out;
 // `sendTempRange` adds the sensor type.
 std::vector<std::string> DuneSettingCommands(const DuneRecord& record, bool sendTempRange);
+
+// One command of the Dune BN/MB's settings write: what goes out, the
+// extra pause after it and whether the progress moves on.
+struct DuneNetWriteStep {
+    std::string command;
+    int pauseMs = 0;
+    bool step = false;
+};
+// The Dune BN/MB's settings write, in the order it goes out.
+std::vector<DuneNetWriteStep> DuneNetWriteSteps(const DuneRecord& record);
+// The four unit codes of the rows the record's factors select.
+void SetUnitCodesFromFactors(DuneRecord& record);
+// True when two Dune BN/MB records hold the same settings (the measured
+// values are not compared). Unit factors agree only when they select the
+// same unit, however close the small ones are.
+bool SettingsMatch(const DuneRecord& a, const DuneRecord& b);
+
+// How a setting of the Dune BN/MB travels where that differs from the
+// other Dunes (units as codes, three pulse sources, the network settings and
+// the corrections); none where it does not.
+struct DuneFieldSetting {
+    std::string_view settingKey;
+    const FieldCodec* codec;
+};
+std::optional<DuneFieldSetting> NetSettingOf(std::string_view field);
+// The ranges the Dune BN/MB's network settings take.
+inline constexpr int kDuneNetAddressMax = 255;
+inline constexpr int kDuneNetMaxMasterMax = 255;
+inline constexpr std::int32_t kDuneNetDeviceIdMax = 4194302;
+inline constexpr std::size_t kDuneNetDeviceNameLength = 31;
 
 // How a setting of the record travels to a DuneN2 where that differs from
 // the service port's wire form (floats in single precision, 16-bit

@@ -387,6 +387,14 @@ std::string ShortFixedSetting(std::string_view key, double value) {
     return text + '\r';
 }
 
+std::string CutFixedSetting(std::string_view key, double value, int decimals) {
+    static constexpr std::size_t kKept = 10;
+    if (!std::isfinite(value)) value = 0.0;
+    std::string text = KeyEquals(key) + FixedText(value, decimals);
+    if (text.size() > kKept) text.resize(kKept);
+    return text + '\r';
+}
+
 std::string WholeNumberSetting(std::string_view key, double value) {
     if (!std::isfinite(value)) value = 0.0;
     return KeyEquals(key) + FixedText(value, 0) + '\r';

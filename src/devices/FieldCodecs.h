@@ -53,6 +53,9 @@ float StoredFixedPoint(std::string_view key, double value);
 std::string ScientificSetting(std::string_view key, double value);
 // "u=%0.3f" cut to seven characters with its key ("u=1234.\r").
 std::string ShortFixedSetting(std::string_view key, double value);
+// "%0.<decimals>f" cut to ten characters with its key, then CR
+// ("1=-123.456\r"); a value that is not finite goes out as 0.
+std::string CutFixedSetting(std::string_view key, double value, int decimals);
 // "w=%0.0f\r": the value rounded to a whole number.
 std::string WholeNumberSetting(std::string_view key, double value);
 // A conversion factor ("%0.6E"); refuses what is not a finite number.

@@ -10,9 +10,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ui/Services.h"
+#include "dialogs/DuneNetSettings.h"
 #include "dialogs/FlowSensorControls.h"
 #include "dialogs/NumberText.h"
+#include "ui/Services.h"
 
 namespace {
 
@@ -31,17 +32,34 @@ QString Latin(const std::string& text) {
 
 CConfigDuneDlg::CConfigDuneDlg(MainWindowLink& main, DuneVariantKind variant,
                                const QString& status0, const QString& status1, QWidget* parent)
+    : CConfigDuneDlg(main, variant, status0, status1, parent, true) {}
+
+CConfigDuneDlg::CConfigDuneDlg(MainWindowLink& main, DuneVariantKind variant,
+                               const QString& status0, const QString& status1, QWidget* parent,
+                               bool finishSetUp)
     : CParameterDialogBase(main, status0, status1, parent), variant_(variant) {
     setWindowTitle(QStringLiteral("Vantrel Dune Parameters"));
     BuildControls();
-    const bool networkPort =
-        variant_ == DuneVariantKind::Bacnet || variant_ == DuneVariantKind::Modbus;
+    const bool networkPort = variant_ == DuneVariantKind::Bacnet ||
+                             variant_ == DuneVariantKind::Modbus ||
+                             variant_ == DuneVariantKind::Net;
     ShowSensorType(networkPort);
     NameField(kUnitsPerPulseId, QStringLiteral("Units/Pulse"));
+    if (!finishSetUp) return;
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kUnitsPerPulseId},
                  .negatable = {kKFactorId, kOffsetId},
                  .exempt = {}},
                 record_);
+}
+
+double CConfigDuneDlg::PulseWidthOfRow(int row) const {
+    return variant_ == DuneVariantKind::Net ? DuneNetPulseWidthOfRow(row)
+                                            : DunePulseWidthOfRow(row);
+}
+
+std::optional<int> CConfigDuneDlg::PulseWidthRow(double pulseWidth) const {
+    return variant_ == DuneVariantKind::Net ? DuneNetPulseWidthRow(pulseWidth)
+                                            : DunePulseWidthRow(pulseWidth);
 }
 
 void CConfigDuneDlg::BuildControls() {
@@ -111,8 +129,10 @@ void CConfigDuneDlg::BuildControls() {
         Add(kPulseWidthLabelId, new QLabel(QStringLiteral("Pulse Width ="), pulse)), 2, 0,
         Qt::AlignRight);
     auto* width = Add(kPulseWidthId, new QComboBox(pulse));
-    for (int row = 0; row < kDunePulseWidthRows; ++row)
-        width->addItem(QString::fromStdString(FormatFixed(DunePulseWidthOfRow(row), 0)));
+    const int widths =
+        variant_ == DuneVariantKind::Net ? kDuneNetPulseWidthRows : kDunePulseWidthRows;
+    for (int row = 0; row < widths; ++row)
+        width->addItem(QString::fromStdString(FormatFixed(PulseWidthOfRow(row), 0)));
     pulseGrid->addWidget(width, 2, 1);
     bottom->addWidget(pulse);
 
@@ -192,8 +212,8 @@ void CConfigDuneDlg::ShowParameters() {
     SetCheck(kPulseId, r.InputType == 'p');
     SetCheck(kSineId, r.InputType != 'p');
     SetNumberText(kUnitsPerPulseId, r.UnitsPerPulse, DuneUnitsPerPulseText(r.UnitsPerPulse));
-    if (record_.PulseWidth < 50) record_.PulseWidth = 50;
-    SelectRow(kPulseWidthId, DunePulseWidthRow(r.PulseWidth).value_or(-1));
+    if (variant_ != DuneVariantKind::Net && record_.PulseWidth < 50) record_.PulseWidth = 50;
+    SelectRow(kPulseWidthId, PulseWidthRow(r.PulseWidth).value_or(-1));
     SetCheck(kAbsoluteId, r.CalcMethod == "absolute");
     SetCheck(kT1BelowT2Id, r.CalcMethod == "T1<T2");
     SetCheck(kT1AboveT2Id, r.CalcMethod != "absolute" && r.CalcMethod != "T1<T2");
@@ -255,8 +275,7 @@ void CConfigDuneDlg::CopyControlsToRecord() {
     r.PulseSource = IsChecked(kPulseEnergyId) ? "energy" : "flow";
     r.UnitsPerPulse = ReadNumber(kUnitsPerPulseId);
     // A width the list cannot show stays what the instrument holds.
-    if (const int row = SelectedRow(kPulseWidthId); row >= 0)
-        r.PulseWidth = DunePulseWidthOfRow(row);
+    if (const int row = SelectedRow(kPulseWidthId); row >= 0) r.PulseWidth = PulseWidthOfRow(row);
     const int flowRow = SelectedRow(kFlowFilterId);
     const int energyRow = SelectedRow(kEnergyFilterId);
     r.FlowFilter = flowRow >= 0 ? flowRow + 1 : 0;

@@ -45,6 +45,15 @@ public:
     DuneVariantKind Variant() const { return variant_; }
 
 protected:
+    // For a dialog built on this one: the shared controls only; the caller
+    // adds its own and finishes the set-up.
+    CConfigDuneDlg(MainWindowLink& main, DuneVariantKind variant, const QString& status0,
+                   const QString& status1, QWidget* parent, bool finishSetUp);
+
+    // The pulse-width list's rows, which differ by variant.
+    double PulseWidthOfRow(int row) const;
+    std::optional<int> PulseWidthRow(double pulseWidth) const;
+
     void ApplyDefaults() override;
     void ShowParameters() override;
     std::optional<QString> CheckEntries() override;
@@ -54,9 +63,6 @@ protected:
     bool BeforeWrite(const DriverContext& context) override;
     void WriteRecord(const DriverContext& context) override;
 
-private:
-    void BuildControls();
-    void ShowPulseLabel(bool fromRadio);
     void ShowSensorType(bool shown);
 
     DuneVariantKind variant_;
@@ -67,4 +73,8 @@ private:
     int rememberedEnergyTotalRow_ = 0;
     bool readJustNow_ = false;
     bool resetTotals_ = false;
+
+private:
+    void BuildControls();
+    void ShowPulseLabel(bool fromRadio);
 };

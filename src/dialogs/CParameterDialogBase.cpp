@@ -127,6 +127,7 @@ int CParameterDialogBase::ReadBack() {
 
     int result = kReadNoReply;
     const DriverContext context = Main().MakeDriverContext();
+    BeforeReadBack();
     if (PortAvailable(context)) {
         CSerialPort::ExchangeGuard guard(*context.port, "Refresh");
         for (int attempt = 0; attempt < policy_.readAttempts && result != kReadOk; ++attempt)
@@ -137,12 +138,14 @@ int CParameterDialogBase::ReadBack() {
         Messages().Show(this, policy_.readFailureText, policy_.readFailureCaption, MsgButtons::Ok,
                         MsgIcon::None);
         if (policy_.showRecordAfterFailedRead) ShowParameters();
+        AfterReadBack(result);
         SetGreyedControlsEnabled(true);
         SetStatus(kIdle);
         return 1;
     }
     if (record_) instrumentValues_ = FieldValues(*record_);
     ShowParameters();
+    AfterReadBack(result);
     SetGreyedControlsEnabled(true);
     SetStatus(kIdle);
     return 0;

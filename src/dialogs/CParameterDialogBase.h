@@ -102,8 +102,18 @@ protected:
     // written or read back; the hook has said why.
     virtual bool BeforeWrite(const DriverContext& /*context*/) { return true; }
     virtual void WriteRecord(const DriverContext& context) = 0;
+    // Around every read of Refresh and of Send's read-back: before the first
+    // attempt, and after the last with its result (once any failure box has
+    // been shown and the record shown).
+    virtual void BeforeReadBack() {}
+    virtual void AfterReadBack(int /*result*/) {}
 
     void showEvent(QShowEvent* event) override;
+
+    // Pane 0 of the status bar.
+    void SetStatus(const QString& text);
+    // True when the port is there and nobody else is talking on it.
+    bool PortAvailable(const DriverContext& context) const;
 
 private:
     void UseRecord(std::unique_ptr<RecordAccess> access);
@@ -113,8 +123,6 @@ private:
     std::vector<FieldValue> ValuesShown();
     // The first entry check that fails, as Send would find it.
     std::optional<QString> EntryProblem();
-    void SetStatus(const QString& text);
-    bool PortAvailable(const DriverContext& context) const;
     // The message for the first decimal field whose text is not a number.
     std::optional<QString> CheckDecimalFields() const;
     // Refresh's steps, inside an operation already marked.

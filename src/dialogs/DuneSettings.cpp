@@ -4,6 +4,7 @@
 
 #include "devices/FieldCodecs.h"
 #include "devices/ReplyHelpers.h"
+#include "dialogs/DuneNetSettings.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ DuneVariantKind DuneVariantOfLetter(char letter) {
             return DuneVariantKind::Bacnet;
         case 'M':
             return DuneVariantKind::Modbus;
+        case 'D':
+            return DuneVariantKind::Net;
         default:
             return DuneVariantKind::Plain;
     }
@@ -82,8 +85,12 @@ std::optional<std::string> CheckDuneRecord(const DuneRecord& record, const CDune
     if (variant == DuneVariantKind::LonWorks &&
         LonWorksRefusesEnergyTotalRow(device.EnergyTotalUnitsIndex(record)))
         return std::string(kDuneLwEnergyUnitMessage);
-    if (variant != DuneVariantKind::N2 && !UnitsPerPulseFits(record.UnitsPerPulse))
+    if (variant == DuneVariantKind::Net) {
+        if (!DuneNetUnitsPerPulseFits(record.UnitsPerPulse))
+            return std::string(kDuneNetUnitsPerPulseTooLarge);
+    } else if (variant != DuneVariantKind::N2 && !UnitsPerPulseFits(record.UnitsPerPulse)) {
         return std::string(kUnitsPerPulseTooLarge);
+    }
     if (!(record.FlowFilter >= 1 && record.FlowFilter <= 10))
         return "Flow Filter Coeff is out of range.\nValid range is 1.0 to 10.0";
     if (!(record.EnergyFilter >= 1 && record.EnergyFilter <= 10))

@@ -9,8 +9,10 @@
 #include "devices/CDuneDevice.h"
 
 // Which port and which operations a Dune is served by.
-enum class DuneVariantKind { Plain, LonWorks, N2, Bacnet, Modbus };
-// From the page's device-type letter (V, N, L, B, M); plain for any other.
+// Net is the Dune BN/MB, whose one network port the user sets to BACnet or
+// Modbus.
+enum class DuneVariantKind { Plain, LonWorks, N2, Bacnet, Modbus, Net };
+// From the page's device-type letter (V, N, L, B, M, D); plain for any other.
 DuneVariantKind DuneVariantOfLetter(char letter);
 
 inline constexpr int kDunePulseWidthRows = 100;  // "50" to "5000" ms

@@ -5,6 +5,7 @@
 
 #include "devices/CDuneDevice.h"
 #include "devices/ReadRetry.h"
+#include "dialogs/DuneNetSettings.h"
 #include "dialogs/DuneSettings.h"
 #include "dialogs/NumberText.h"
 
@@ -20,6 +21,12 @@ bool IsNetworkPort(DuneVariantKind kind) {
     return kind == DuneVariantKind::Bacnet || kind == DuneVariantKind::Modbus;
 }
 
+// The meters whose diagnostics every poll reads.
+bool ReadsDiagnostics(DuneVariantKind kind, const DuneRecord& record) {
+    return IsNetworkPort(kind) || kind == DuneVariantKind::Net ||
+           (kind == DuneVariantKind::Plain && LeadingDecimal(record.Version) > 2.0);
+}
+
 // The variant's full read into `record` (the N2 one at the target address).
 int ReadDune(CDuneDevice& device, DuneRecord& record, DuneVariantKind kind) {
     switch (kind) {
@@ -28,6 +35,8 @@ int ReadDune(CDuneDevice& device, DuneRecord& record, DuneVariantKind kind) {
         case DuneVariantKind::Bacnet:
         case DuneVariantKind::Modbus:
             return device.ReadAllBacnetModbus(record);
+        case DuneVariantKind::Net:
+            return device.ReadAllNet(record);
         default:
             return device.ReadAll(record);
     }
@@ -81,7 +90,11 @@ public:
     int ReadAll(const DriverContext& context) override {
         CDuneDevice device(context);
         record_.N2Address = TargetN2Address(context);
-        return ReadDune(device, record_, kind_);
+        const int result = ReadDune(device, record_, kind_);
+        // The BN/MB takes its units as codes but reports factors: the codes
+        // are those of the units the factors select.
+        if (result == kReadOk && kind_ == DuneVariantKind::Net) SetUnitCodesFromFactors(record_);
+        return result;
     }
     int WriteParameters(const DriverContext& context) const override {
         CDuneDevice device(context);
@@ -93,6 +106,9 @@ public:
             case DuneVariantKind::Bacnet:
             case DuneVariantKind::Modbus:
                 return device.WriteParametersBacnetModbus(record);
+            case DuneVariantKind::Net:
+                SetUnitCodesFromFactors(record);
+                return device.WriteParametersNet(record);
             default:
                 return device.WriteParameters(record);
         }
@@ -100,6 +116,12 @@ public:
     std::vector<SettingsField> Fields() const override {
         std::vector<SettingsField> fields;
         for (const auto& f : FieldsOf<DuneRecord>()) {
+            if (kind_ == DuneVariantKind::Net) {
+                const auto net = NetSettingOf(f.name);
+                fields.push_back(net ? SettingsField{f.name, net->settingKey, net->codec}
+                                     : SettingsField{f.name, f.settingKey, f.codec});
+                continue;
+            }
             if (kind_ != DuneVariantKind::N2) {
                 fields.push_back({f.name, f.settingKey, f.codec});
                 continue;
@@ -133,10 +155,36 @@ private:
     DuneRecord record_;
 };
 
+// The BN/MB's network section and corrections, as its dialog shows them.
+void AddNetworkLines(const CDuneDevice& device, const DuneRecord& r,
+                     std::vector<ShownSetting>& shown) {
+    auto codeText = [](const std::vector<DuneCodeRow>& rows, int code) {
+        for (const DuneCodeRow& row : rows)
+            if (row.code == code) return row.text;
+        return rows.front().text;
+    };
+    shown.push_back({"Network Type", r.NetworkProtocol == 1   ? "BACnet"
+                                     : r.NetworkProtocol == 2 ? "Modbus"
+                                                              : "Pulse Out Only"});
+    shown.push_back({"Address", std::to_string(r.NetworkAddress)});
+    shown.push_back({"Bit Rate", codeText(device.BitRates(), r.BitRateCode)});
+    shown.push_back({"Modbus Mode", codeText(device.ModbusModes(), r.ModbusMode)});
+    shown.push_back({"BACnet Device Name", r.DeviceName});
+    shown.push_back({"BACnet Device ID", std::to_string(r.DeviceId)});
+    shown.push_back({"BACnet Max Master", std::to_string(r.MaxMaster)});
+    shown.push_back({"T1 Correction (\u00B0C)", FormatFixed(r.T1Correction, 4)});
+    shown.push_back({"T2 Correction (\u00B0C)", FormatFixed(r.T2Correction, 4)});
+}
+
 std::vector<ShownSetting> DuneSettings::Shown() const {
     const CDuneDevice device{DriverContext{}};
     const DuneRecord& r = record_;
-    const auto pulseWidthRow = DunePulseWidthRow(r.PulseWidth);
+    const bool net = kind_ == DuneVariantKind::Net;
+    const auto pulseWidthRow =
+        net ? DuneNetPulseWidthRow(r.PulseWidth) : DunePulseWidthRow(r.PulseWidth);
+    const double rowWidth = !pulseWidthRow ? 0
+                            : net          ? DuneNetPulseWidthOfRow(*pulseWidthRow)
+                                           : DunePulseWidthOfRow(*pulseWidthRow);
     std::vector<ShownSetting> shown{
         {"Flow Sensor", r.InputType == 'p' ? "Pulse" : "Sine"},
         {"K", DuneFixedText(r.KFactor)},
@@ -149,8 +197,9 @@ std::vector<ShownSetting> DuneSettings::Shown() const {
                                                  : "T1 > T2"},
         {"Scaled Pulse Output",
          r.PulseSource.find("energy") == std::string::npos ? "Flow" : "Energy"},
-        {PulseLabel(device, r), DuneUnitsPerPulseText(r.UnitsPerPulse)},
-        {"Pulse Width", pulseWidthRow ? FormatFixed(DunePulseWidthOfRow(*pulseWidthRow), 0)
+        {PulseLabel(device, r),
+         net ? DuneNetUnitsPerPulseText(r.UnitsPerPulse) : DuneUnitsPerPulseText(r.UnitsPerPulse)},
+        {"Pulse Width", pulseWidthRow ? FormatFixed(rowWidth, 0)
                                       : "(none: " + FormatFixed(r.PulseWidth, 0) + ", kept)"},
         {"Energy Rate Units", RowName(device.EnergyRateUnits(), device.EnergyRateUnitsIndex(r))},
         {"Energy Total Units", RowName(device.EnergyTotalUnits(), device.EnergyTotalUnitsIndex(r))},
@@ -159,10 +208,11 @@ std::vector<ShownSetting> DuneSettings::Shown() const {
         {"Energy Filter Coeff",
          std::to_string(DuneFilterRow(r.EnergyFilter, kDuneEnergyFilterDefault) + 1)},
     };
-    if (IsNetworkPort(kind_) || LeadingDecimal(r.Version) > 2.0)
+    if (net || IsNetworkPort(kind_) || LeadingDecimal(r.Version) > 2.0)
         shown.push_back({"Sensor Type", r.TempRange == 1   ? "1K RTD"
                                         : r.TempRange == 3 ? "100 RTD"
                                                            : "10K Therm"});
+    if (net) AddNetworkLines(device, r, shown);
     return shown;
 }
 
@@ -192,8 +242,7 @@ PollOutcome PollDune(const DriverContext& context, const ModelVariant& variant) 
     }
     outcome.recordJson = RecordJson(record);
 
-    const bool readDiagnostics = IsNetworkPort(kind) || (kind == DuneVariantKind::Plain &&
-                                                         LeadingDecimal(record.Version) > 2.0);
+    const bool readDiagnostics = ReadsDiagnostics(kind, record);
     DuneDiagRecord diag;
     if (readDiagnostics) {
         if (const int rc = device.ReadDiagnostics(diag); rc != 0) {

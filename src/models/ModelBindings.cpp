@@ -13,9 +13,9 @@ namespace {
 
 // Models in one form only.
 constexpr std::array<ModelVariant, 1> kOneForm{{{"", 0}}};
-// The Dune page's device types; its networked BN/MB meter ("D") is not bound yet.
-constexpr std::array<ModelVariant, 5> kDuneVariants{
-    {{"plain", 'V'}, {"n2", 'N'}, {"lw", 'L'}, {"bn", 'B'}, {"mb", 'M'}}};
+// The Dune page's device types.
+constexpr std::array<ModelVariant, 6> kDuneVariants{
+    {{"plain", 'V'}, {"n2", 'N'}, {"lw", 'L'}, {"bn", 'B'}, {"mb", 'M'}, {"net", 'D'}}};
 
 // The Grove names its variant itself; these pick the simulator, by the code
 // of the identification it gives (0: none).

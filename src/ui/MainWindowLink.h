@@ -3,6 +3,8 @@
 // context (its serial port and state) and the variant readers. The main
 // window implements it; dialog tests hand in a small fake.
 #include <QString>
+#include <functional>
+#include <string_view>
 
 #include "devices/DriverContext.h"
 #include "devices/RecordAccess.h"
@@ -27,4 +29,10 @@ public:
     // the window knows: the settings as the model's dialog shows them and the
     // live values of one poll. The default leaves the sheet as it is.
     virtual void CompleteReport(const RecordAccess& /*record*/, ReportSheet& /*sheet*/) {}
+    // Runs `window` talking to another port of the instrument ("network"):
+    // in demo mode the port joins that port's simulator meanwhile. A real
+    // instrument is re-cabled by the user, so the default just runs it.
+    virtual void RunOnDemoPort(std::string_view /*role*/, const std::function<void()>& window) {
+        window();
+    }
 };

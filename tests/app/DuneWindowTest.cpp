@@ -1,12 +1,14 @@
 // The Dune page in the main window: the poll by the device type chosen on
-// the page, its failure boxes, the N2 line, and Parameters with the N2
-// target address.
+// the page, its failure boxes, the N2 line, Parameters with the N2 target
+// address, and the networked BN/MB meter's poll and dialog.
 #include <QDialog>
 
 #include "AppTestSupport.h"
 #include "app/MenuCommands.h"
 #include "dialogs/CConfigDuneDlg.h"
+#include "dialogs/CConfigDuneNetDlg.h"
 #include "sim/models/DuneN2Simulator.h"
+#include "sim/models/DuneNetSimulator.h"
 #include "sim/models/DuneSimulator.h"
 
 using namespace apptest;
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int kPlainOption = 0;
 constexpr int kN2Option = 1;
+constexpr int kNetOption = 5;  // DuneBN/MB
 
 TEST_F(MainWindowTest, DunePollByDeviceTypeKeepsTheVersionForN2) {
     auto plain = std::make_shared<vantrel::sim::DuneSimulator>();
@@ -93,21 +96,27 @@ TEST_F(MainWindowTest, DuneParametersOpenTheDeviceTypesDialogAtTheN2Target) {
     EXPECT_EQ(variant, DuneVariantKind::N2);
 }
 
-TEST_F(MainWindowTest, DuneParametersOpenNothingForTheNetworkedMeter) {
-    UseInstrument(std::make_shared<vantrel::sim::DuneSimulator>());
+TEST_F(MainWindowTest, TheNetworkedMeterPollsWithItsOwnReadAndOpensItsOwnDialog) {
+    auto sim = std::make_shared<vantrel::sim::DuneNetSimulator>();
+    sim->meter.energyRateFactor = 0.293071;  // KW: the meter reports the rate in it
+    UseInstrument(sim);
     CVantrelDlg& w = Start();
     Select(Model::Dune);
-    w.Page().SelectOption("ProtocolSelect", 5);  // DuneBN/MB
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            opened = true;
-            modal->reject();
-        }
+    w.Page().SelectOption("ProtocolSelect", kNetOption);
+    w.OnPollButton();
+    EXPECT_EQ(Element("vertext"), "01.003");
+    EXPECT_EQ(Element("EnergyRateUnits"), "KW");
+    EXPECT_EQ(Element("Temperature1"), QString::fromUtf8("140.00 \u00B0 F"));
+    EXPECT_NE(Sent().find("diag\r"), std::string::npos);
+    for (const auto& box : messages.boxes) ADD_FAILURE() << box.text.toStdString();
+
+    QString title;
+    WhenModalOpens<CConfigDuneNetDlg>(w.Port(), [&](CConfigDuneNetDlg& dialog) {
+        title = dialog.windowTitle();
+        dialog.reject();
     });
     w.CommandAction(kCmdParameters)->trigger();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(opened);
+    EXPECT_EQ(title, "Vantrel Dune BN/MB Parameters");
     EXPECT_FALSE(w.IsBusy());
 }
 

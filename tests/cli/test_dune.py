@@ -6,7 +6,7 @@ import json
 
 import clitest
 
-VARIANTS = ("plain", "n2", "lw", "bn", "mb")
+VARIANTS = ("plain", "n2", "lw", "bn", "mb", "net")
 
 
 class Dune(clitest.CliTestCase):
@@ -62,6 +62,42 @@ class Dune(clitest.CliTestCase):
         refused = self.dune("set", "UnitsPerPulse=123456")
         self.assertEqual(refused.returncode, 2)
         self.assertIn("seven-character", refused.stderr)
+
+    def test_net_set_sends_units_as_codes_and_refuses_what_would_wrap(self):
+        sim = self.start_sim("--model", "dune", "--variant", "net")
+        result = self.dune("set", "EnergyTotalFactor=0.000001", "T1Correction=-0.25",
+                           "NetworkProtocol=1", "DeviceName=AHU 3", "DeviceId=4194302",
+                           "PulseSource=volume", variant="net", device=sim.path)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        record = json.loads(self.dune("get", "--json", variant="net", device=sim.path).stdout)
+        self.assertEqual(record["EnergyTotalFactor"], 0.000001)
+        self.assertEqual(record["EnergyTotalUnitCode"], 148)
+        self.assertEqual(record["T1Correction"], -0.25)
+        self.assertEqual(record["NetworkProtocol"], 1)
+        self.assertEqual(record["DeviceName"], "AHU 3")
+        self.assertEqual(record["DeviceId"], 4194302)
+        self.assertEqual(record["PulseSource"], "volume")
+        for assignment, why in (("NetworkAddress=300", "must be 0 to 255"),
+                                ("MaxMaster=256", "must be 0 to 255"),
+                                ("DeviceId=4194303", "must be 0 to 4194302"),
+                                ("EnergyTotalFactor=0.0000005", "is no unit's factor"),
+                                ("DeviceName=" + "x" * 32, "longer than 31")):
+            with self.subTest(assignment=assignment):
+                refused = self.dune("set", assignment, variant="net", device=sim.path)
+                self.assertEqual(refused.returncode, 2)
+                self.assertIn(why, refused.stderr)
+        self.assertEqual(sim.stop(), 0)
+
+    def test_zero_temps_makes_both_probes_read_their_mean(self):
+        result = self.dune("zero-temps", variant="net")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # The demo meter reads 140 F and 122 F: 10 degrees C apart.
+        self.assertEqual(result.stdout,
+                         "T1 Correction = -5.0000\nT2 Correction = 5.0000\n"
+                         "T1 = 131.0000 F\nT2 = 131.0000 F\n")
+        plain = self.dune("zero-temps", variant="plain")
+        self.assertEqual(plain.returncode, 2)
+        self.assertIn("--variant net", plain.stderr)
 
     def test_clear_by_variant(self):
         for variant in VARIANTS:

@@ -12,6 +12,7 @@
 #include "sim/models/AlderSimulator.h"
 #include "sim/models/BirchSimulator.h"
 #include "sim/models/DuneN2Simulator.h"
+#include "sim/models/DuneNetSimulator.h"
 #include "sim/testing/SimulatedPort.h"
 
 namespace {
@@ -20,13 +21,14 @@ using namespace std::string_literals;
 using vantrel::sim::Instrument;
 using vantrel::sim::MakeInstrument;
 
-enum class Made { Nothing, Alder, Birch, Dune, DuneN2, Scripted };
+enum class Made { Nothing, Alder, Birch, Dune, DuneN2, DuneNet, Scripted };
 
 Made Kind(const std::shared_ptr<Instrument>& instrument) {
     if (!instrument) return Made::Nothing;
     if (dynamic_cast<vantrel::sim::AlderSimulator*>(instrument.get())) return Made::Alder;
     if (dynamic_cast<vantrel::sim::BirchSimulator*>(instrument.get())) return Made::Birch;
     if (dynamic_cast<vantrel::sim::DuneN2Simulator*>(instrument.get())) return Made::DuneN2;
+    if (dynamic_cast<vantrel::sim::DuneNetSimulator*>(instrument.get())) return Made::DuneNet;
     if (dynamic_cast<vantrel::sim::DuneSimulator*>(instrument.get())) return Made::Dune;
     return Made::Scripted;
 }
@@ -41,7 +43,7 @@ TEST(SimulatorTableTest, MakesOneSimulatorPerModelAndVariant) {
         {Model::Birch, "N", Made::Nothing}, {Model::Alder, "alder", Made::Nothing},
         {Model::Dune, "", Made::Nothing},   {Model::Dune, "N", Made::DuneN2},
         {Model::Dune, "V", Made::Dune},     {Model::Dune, "B", Made::Dune},
-        {Model::Dune, "D", Made::Nothing},  {Model::Eskar, "S", Made::Scripted},
+        {Model::Dune, "D", Made::DuneNet},  {Model::Eskar, "S", Made::Scripted},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Kind(MakeInstrument(c.model, c.variant)), c.made)

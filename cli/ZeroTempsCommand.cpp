@@ -1,0 +1,63 @@
+// vantrel-cli zero-temps: the Dune BN/MB's "Zero Temp. Diff.", as its
+// parameter dialog runs it once the question has been answered Yes: the
+// corrections that make both probes read their mean, sent at once.
+#include <cstdio>
+
+#include "cli/CliOptions.h"
+#include "cli/Commands.h"
+#include "devices/CDuneDevice.h"
+#include "dialogs/DuneNetSettings.h"
+#include "dialogs/NumberText.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vantrel-cli zero-temps --model dune --variant net (--port N | --device PATH | "
+    "--demo)\n"
+    "  zeroes the temperature difference of a Dune BN/MB whose two probes are held at the\n"
+    "  same temperature (the dialog asks first), then prints the corrections and readings\n";
+
+}  // namespace
+
+int RunZeroTemps(const CliArgs& args) {
+    const CommandStart start =
+        StartInstrumentCommand(args, {"zero-temps", kUsage, false,
+                                      [](const ModelBinding& b) { return b.model == Model::Dune; },
+                                      "has no temperature corrections"});
+    if (!start.target) return start.exitCode;
+    const CliTarget& target = *start.target;
+    if (target.variant->letter != 'D') {
+        std::fprintf(stderr,
+                     "vantrel-cli zero-temps: only the Dune BN/MB (--variant net) has "
+                     "temperature corrections\n%s",
+                     kUsage);
+        return 2;
+    }
+    CSerialPort port;
+    if (!OpenTarget(target, port)) return 1;
+    CSerialPort::ExchangeGuard guard(port);
+    CliDriverState state;
+    CDuneDevice device(state.Context(port));
+    DuneRecord record;
+    // The display unit the readings are shown in comes from the full read.
+    if (device.ReadAllNet(record) != kReadOk && device.ReadAllNet(record) != kReadOk) {
+        std::fprintf(stderr, "Error Communicating to Module, Check Serial and Power Cables\n");
+        return 1;
+    }
+    const ZeroingOutcome outcome = ZeroTemperatureCorrections(device, record, NoProgress());
+    if (outcome.result != kReadOk) {
+        std::fprintf(stderr, "Error Communicating to Module, Check Serial and Power Cables\n");
+        if (outcome.computed)
+            std::fprintf(stderr,
+                         "computed but not confirmed: T1 Correction = %s, T2 Correction = %s\n",
+                         FormatFixed(record.T1Correction, 4).c_str(),
+                         FormatFixed(record.T2Correction, 4).c_str());
+        return 1;
+    }
+    const char units = record.TempUnits == 'C' ? 'C' : 'F';
+    std::printf("T1 Correction = %s\nT2 Correction = %s\nT1 = %s %c\nT2 = %s %c\n",
+                FormatFixed(record.T1Correction, 4).c_str(),
+                FormatFixed(record.T2Correction, 4).c_str(), FormatFixed(record.Temp1, 4).c_str(),
+                units, FormatFixed(record.Temp2, 4).c_str(), units);
+    return 0;
+}

@@ -1,0 +1,380 @@
+#include "dialogs/CConfigDuneNetDlg.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <iterator>
+#include <tuple>
+
+#include "dialogs/DuneNetSettings.h"
+#include "dialogs/FlowSensorControls.h"
+#include "dialogs/NumberText.h"
+#include "dialogs/ProgressBarSink.h"
+#include "dialogs/Rs485Test.h"
+#include "serial/CSerialPort.h"
+#include "ui/MainWindowLink.h"
+#include "ui/Services.h"
+
+namespace {
+
+constexpr int kUnitsPerPulseLimit = 8;
+constexpr int kDeviceNameLimit = static_cast<int>(kDuneNetDeviceNameLength);
+
+QString Latin(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString Whole(long long value) {
+    return QString::number(value);
+}
+
+// A whole number as typed; -1 (out of every range) when it is none.
+long long TypedWhole(const QString& text) {
+    bool ok = false;
+    const long long value = text.trimmed().toLongLong(&ok);
+    return ok ? value : -1;
+}
+
+int RowOfCode(const std::vector<DuneCodeRow>& rows, int code) {
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].code == code) return static_cast<int>(row);
+    return 0;
+}
+
+}  // namespace
+
+CConfigDuneNetDlg::CConfigDuneNetDlg(MainWindowLink& main, const QString& status0,
+                                     const QString& status1, QWidget* parent)
+    : CConfigDuneDlg(main, DuneVariantKind::Net, status0, status1, parent, false) {
+    setWindowTitle(QStringLiteral("Vantrel Dune BN/MB Parameters"));
+    BuildNetworkControls();
+    SetFieldLimit(kUnitsPerPulseId, kUnitsPerPulseLimit);
+    SetFieldLimit(kDeviceNameId, kDeviceNameLimit);
+    ParameterDialogPolicy policy;
+    policy.confirmLoad = false;  // Send says itself how the read-back compares
+    SetPolicy(policy);
+    NameField(kT1CorrectionId, QStringLiteral("T1 Correction"));
+    NameField(kT2CorrectionId, QStringLiteral("T2 Correction"));
+    // The corrections are signed decimals too; the device name takes any key.
+    FinishSetUp(
+        {.decimal = {kKFactorId, kOffsetId, kUnitsPerPulseId, kT1CorrectionId, kT2CorrectionId},
+         .negatable = {kKFactorId, kOffsetId, kT1CorrectionId, kT2CorrectionId},
+         .exempt = {kDeviceNameId}});
+}
+
+void CConfigDuneNetDlg::BuildNetworkControls() {
+    // "ms" after the pulse-width list.
+    if (auto* grid = qobject_cast<QGridLayout*>(Control(kPulseWidthId)->parentWidget()->layout()))
+        grid->addWidget(Add(kPulseWidthUnitId, new QLabel(QStringLiteral("ms"))), 2, 2);
+
+    auto* row = new QHBoxLayout;
+    auto* temps = new QGroupBox(QStringLiteral("Temperature Correction"), this);
+    auto* tempGrid = new QGridLayout(temps);
+    // Labels with a degree sign, which the shared row helper (Latin-1) would garble.
+    for (const auto& [id, line, label] : {std::tuple{kT1CorrectionId, 0, "T1 Correction (°C) ="},
+                                          std::tuple{kT2CorrectionId, 1, "T2 Correction (°C) ="}}) {
+        tempGrid->addWidget(new QLabel(QString::fromUtf8(label), temps), line, 0, Qt::AlignRight);
+        tempGrid->addWidget(Add(id, new QLineEdit(temps)), line, 1);
+    }
+    for (const auto& [id, unitId, line, label] : {std::tuple{kTemp1Id, kTemp1UnitId, 2, "T1 ="},
+                                                  std::tuple{kTemp2Id, kTemp2UnitId, 3, "T2 ="}}) {
+        auto* field = Add(id, new QLineEdit(temps));
+        field->setReadOnly(true);
+        AddLabelledRow(tempGrid, line, label, field,
+                       Add(unitId, new QLabel(QStringLiteral("°X"), temps)));
+    }
+    tempGrid->addWidget(Add(kZeroId, new QPushButton(QStringLiteral("Zero Temp. Diff."), temps)), 4,
+                        0, 1, 3);
+    row->addWidget(temps);
+
+    auto* network = Add(kNetworkGroupId, new QGroupBox(QStringLiteral("Network"), this));
+    auto* netGrid = new QGridLayout(network);
+    auto* typeRow = new QHBoxLayout;
+    typeRow->addWidget(
+        Add(kNetworkTypeLabelId, new QLabel(QStringLiteral("Network Type"), network)));
+    auto* group = new QButtonGroup(network);
+    for (const auto& [id, caption, protocol] :
+         {std::tuple{kBacnetId, "BACnet", 1}, std::tuple{kModbusId, "Modbus", 2},
+          std::tuple{kPulseOnlyId, "Pulse Out Only", 0}}) {
+        auto* radio = Add(id, new QRadioButton(QString::fromUtf8(caption), network));
+        group->addButton(radio);
+        typeRow->addWidget(radio);
+        connect(radio, &QRadioButton::clicked, this, [this, protocol = protocol] {
+            record_.NetworkProtocol = static_cast<std::uint8_t>(protocol);
+            ShowNetworkSection();
+        });
+    }
+    typeRow->addWidget(Add(kRs485TestId, new QPushButton(QStringLiteral("RS-485 Test"), network)));
+    netGrid->addLayout(typeRow, 0, 0, 1, 2);
+    AddLabelledRow(netGrid, 1, "Address =", Add(kAddressId, new QLineEdit(network)));
+    auto* bitRate = Add(kBitRateId, new QComboBox(network));
+    for (const DuneCodeRow& rate : tables_.BitRates()) bitRate->addItem(Latin(rate.text));
+    AddLabelledRow(netGrid, 2, "Bit Rate =", bitRate);
+    auto* mode = Add(kModbusModeId, new QComboBox(network));
+    for (const DuneCodeRow& m : tables_.ModbusModes()) mode->addItem(Latin(m.text));
+    AddLabelledRow(netGrid, 3, "Modbus Mode =", mode);
+    AddLabelledRow(netGrid, 4, "BACnet Device Name =", Add(kDeviceNameId, new QLineEdit(network)));
+    AddLabelledRow(netGrid, 5, "BACnet Device ID =", Add(kDeviceIdId, new QLineEdit(network)));
+    AddLabelledRow(netGrid, 6, "BACnet Max Master =", Add(kMaxMasterId, new QLineEdit(network)));
+    row->addWidget(network);
+    Body()->addLayout(row);
+
+    auto* bar = Add(kProgressId, new QProgressBar(this));
+    bar->setTextVisible(false);
+    Body()->addWidget(bar);
+    SetProgressPosition(kProgressId, 0);
+
+    connect(ControlAs<QPushButton>(kRs485TestId), &QPushButton::clicked, this,
+            [this] { RunRs485Test(); });
+    connect(ControlAs<QPushButton>(kZeroId), &QPushButton::clicked, this,
+            [this] { ZeroTemperatureDifference(); });
+    // Both open a modal box or talk to the instrument: never inside an exchange.
+    GreyDuringExchanges(kRs485TestId);
+    GreyDuringExchanges(kZeroId);
+}
+
+void CConfigDuneNetDlg::ApplyDefaults() {
+    DuneRecord& r = record_;
+    r.KFactor = 1.0;
+    r.Offset = 0;
+    r.InputType = 'p';
+    r.TempUnits = 'F';
+    r.FlowRateFactor = 1.0;
+    r.FlowTotalFactor = 1.0;
+    r.PulseSource = "volume";
+    r.UnitsPerPulse = 1.0;
+    r.PulseWidth = 10;
+    r.CalcMethod = "absolute";
+    r.EnergyRateFactor = 1.0;
+    r.EnergyTotalFactor = 1.0;
+    r.FlowFilter = 5;
+    r.EnergyFilter = 5;
+    r.TempRange = 0;
+    r.BitRateCode = 0;
+    r.NetworkAddress = 1;
+    r.MaxMaster = 127;
+    r.ModbusMode = 2;
+    r.NetworkProtocol = 2;
+    r.DeviceId = 52001;
+    r.DeviceName = std::string(kDuneNetDefaultName);
+    r.T1Correction = 0;
+    r.T2Correction = 0;
+    r.Temp1 = 0;
+    r.Temp2 = 0;
+    ShowParameters();
+}
+
+void CConfigDuneNetDlg::ShowParameters() {
+    CConfigDuneDlg::ShowParameters();
+    const DuneRecord& r = record_;
+    SetNumberText(kUnitsPerPulseId, r.UnitsPerPulse, DuneNetUnitsPerPulseText(r.UnitsPerPulse));
+    SetText(kUnitsPerPulseLabelId, Latin(PulseLabel(tables_, r) + " ="));
+    const QString degrees = r.TempUnits == 'C' ? QStringLiteral("°C") : QStringLiteral("°F");
+    SetText(kTemp1UnitId, degrees);
+    SetText(kTemp2UnitId, degrees);
+    ShowNetworkSection();
+    SetNumberText(kT1CorrectionId, r.T1Correction, FormatFixed(r.T1Correction, 4));
+    SetNumberText(kT2CorrectionId, r.T2Correction, FormatFixed(r.T2Correction, 4));
+    ShowTemperatures(r.Temp1, r.Temp2);
+}
+
+void CConfigDuneNetDlg::ShowTemperatures(double temp1, double temp2) {
+    SetNumberText(kTemp1Id, temp1, FormatFixed(temp1, 4));
+    SetNumberText(kTemp2Id, temp2, FormatFixed(temp2, 4));
+}
+
+void CConfigDuneNetDlg::ShowNetworkSection() {
+    const DuneRecord& r = record_;
+    struct Section {
+        int radio;
+        bool address, bitRate, mode, bacnet;
+    };
+    // By protocol: 0 pulse output only, 1 BACnet, 2 Modbus.
+    static constexpr Section kSections[] = {
+        {kPulseOnlyId, false, false, false, false},
+        {kBacnetId, true, true, false, true},
+        {kModbusId, true, true, true, false},
+    };
+    if (r.NetworkProtocol < std::size(kSections)) {
+        const Section& s = kSections[r.NetworkProtocol];
+        for (const int radio : {kPulseOnlyId, kBacnetId, kModbusId})
+            SetCheck(radio, radio == s.radio);
+        Enable(kAddressId, s.address);
+        Enable(kBitRateId, s.bitRate);
+        Enable(kModbusModeId, s.mode);
+        for (const int id : {kDeviceNameId, kDeviceIdId, kMaxMasterId}) Enable(id, s.bacnet);
+    } else {
+        for (const int radio : {kPulseOnlyId, kBacnetId, kModbusId}) SetCheck(radio, false);
+    }
+    SetText(kAddressId, Whole(r.NetworkAddress));
+    SelectRow(kBitRateId, RowOfCode(tables_.BitRates(), r.BitRateCode));
+    SelectRow(kModbusModeId, RowOfCode(tables_.ModbusModes(), r.ModbusMode));
+    SetText(kDeviceNameId, Latin(r.DeviceName));
+    SetText(kDeviceIdId, Whole(r.DeviceId));
+    SetText(kMaxMasterId, Whole(r.MaxMaster));
+}
+
+std::optional<QString> CConfigDuneNetDlg::CheckEntries() {
+    SetProgressRange(kProgressId, 1, 100);
+    SetProgressStep(kProgressId, 6);
+    if (!DuneNetUnitsPerPulseFits(ReadNumber(kUnitsPerPulseId)))
+        return DialogText(kDuneNetUnitsPerPulseTooLarge);
+    // Refused rather than cut to the instrument's byte: 300 would become 44.
+    if (auto why = DuneNetEntryRefusal(TypedWhole(Text(kAddressId)), TypedWhole(Text(kMaxMasterId)),
+                                       TypedWhole(Text(kDeviceIdId))))
+        return Latin(*why);
+    return std::nullopt;
+}
+
+void CConfigDuneNetDlg::CopyControlsToRecord() {
+    const std::string source = record_.PulseSource;
+    CConfigDuneDlg::CopyControlsToRecord();
+    DuneRecord& r = record_;
+    // The meter also drives its output by volume ("P=0"), which the two
+    // radios show as Flow: it stays so unless the user moves off Energy.
+    if (!IsChecked(kPulseEnergyId) && source.find("energy") == std::string::npos && !source.empty())
+        r.PulseSource = source;
+    auto code = [this](int id, const DuneUnitsTable& table, std::int32_t current) {
+        const int row = SelectedRow(id);
+        return row >= 0 && static_cast<std::size_t>(row) < table.size()
+                   ? table[static_cast<std::size_t>(row)].unitCode
+                   : current;
+    };
+    r.FlowRateUnitCode = code(kRateUnitsId, tables_.RateUnits(), r.FlowRateUnitCode);
+    r.FlowTotalUnitCode = code(kTotalUnitsId, tables_.TotalUnits(), r.FlowTotalUnitCode);
+    r.EnergyRateUnitCode =
+        code(kEnergyRateUnitsId, tables_.EnergyRateUnits(), r.EnergyRateUnitCode);
+    r.EnergyTotalUnitCode =
+        code(kEnergyTotalUnitsId, tables_.EnergyTotalUnits(), r.EnergyTotalUnitCode);
+    r.T1Correction = ReadNumber(kT1CorrectionId);
+    r.T2Correction = ReadNumber(kT2CorrectionId);
+    auto listCode = [this](int id, const std::vector<DuneCodeRow>& rows, std::uint8_t current) {
+        const int row = SelectedRow(id);
+        return row >= 0 && static_cast<std::size_t>(row) < rows.size()
+                   ? rows[static_cast<std::size_t>(row)].code
+                   : current;
+    };
+    r.BitRateCode = listCode(kBitRateId, tables_.BitRates(), r.BitRateCode);
+    r.ModbusMode = listCode(kModbusModeId, tables_.ModbusModes(), r.ModbusMode);
+    // CheckEntries has held these to their ranges.
+    r.NetworkAddress = static_cast<std::uint8_t>(TypedWhole(Text(kAddressId)));
+    r.MaxMaster = static_cast<std::uint8_t>(TypedWhole(Text(kMaxMasterId)));
+    r.DeviceId = static_cast<std::int32_t>(TypedWhole(Text(kDeviceIdId)));
+    if (IsChecked(kPulseOnlyId))
+        r.NetworkProtocol = 0;
+    else if (IsChecked(kBacnetId))
+        r.NetworkProtocol = 1;
+    else if (IsChecked(kModbusId))
+        r.NetworkProtocol = 2;
+    r.DeviceName = Text(kDeviceNameId).toStdString();
+}
+
+void CConfigDuneNetDlg::BeforeReadBack() {
+    readAttempt_ = 0;
+    if (!sent_) {
+        // A Refresh of its own: the bar runs in quarters.
+        SetProgressRange(kProgressId, 1, 100);
+        SetProgressStep(kProgressId, 25);
+    }
+    StepProgress(kProgressId);
+}
+
+int CConfigDuneNetDlg::ReadRecord(const DriverContext& context) {
+    ++readAttempt_;
+    CDuneDevice device(context);
+    ProgressBarSink progress(*this, kProgressId);
+    const int result = device.ReadAllNet(record_, progress);
+    readJustNow_ = result == kReadOk;
+    return result;
+}
+
+void CConfigDuneNetDlg::AfterReadBack(int result) {
+    StepProgress(kProgressId);
+    SetProgressPosition(kProgressId, 100);
+    if (sent_) {
+        const DuneRecord sent = *sent_;
+        sent_.reset();
+        if (result != kReadOk)
+            Messages().Show(this, DialogText(kNetSendFailed), QString(), MsgButtons::Ok,
+                            MsgIcon::None);
+        else
+            Messages().Show(
+                this, DialogText(SettingsMatch(sent, record_) ? kNetSendMatched : kNetSendMismatch),
+                QString(), MsgButtons::Ok, MsgIcon::None);
+    }
+    SetProgressPosition(kProgressId, 0);
+}
+
+bool CConfigDuneNetDlg::BeforeWrite(const DriverContext&) {
+    // The totals are cleared after the write, in the units just sent.
+    clearTotalsAfterWrite_ = resetTotals_;
+    resetTotals_ = false;
+    return true;
+}
+
+void CConfigDuneNetDlg::WriteRecord(const DriverContext& context) {
+    StepProgress(kProgressId);
+    const DuneRecord toWrite = record_;
+    CDuneDevice device(context);
+    ProgressBarSink progress(*this, kProgressId);
+    device.WriteParametersNet(toWrite, progress);
+    if (clearTotalsAfterWrite_) device.ClearTotals();
+    clearTotalsAfterWrite_ = false;
+    sent_ = toWrite;
+}
+
+void CConfigDuneNetDlg::RunRs485Test() {
+    if (InExchange()) return;
+    // The last values read, defaulted or sent; not unsent edits.
+    const DuneRecord& r = record_;
+    const vantrel::netproto::ModbusReference reference{r.KFactor, r.Offset, r.FlowFilter,
+                                                       r.EnergyFilter};
+    Messages().Show(this, DialogText(kRs485Instructions), QString(), MsgButtons::Ok, MsgIcon::None);
+    ::RunRs485Test(Main(), QStringLiteral("DuneNet RS-485 Test"), reference);
+}
+
+void CConfigDuneNetDlg::ZeroTemperatureDifference() {
+    if (InExchange()) return;
+    if (Messages().Show(this, DialogText(kZeroQuestion), QStringLiteral("Zero Temperature Sensors"),
+                        MsgButtons::YesNoCancel, MsgIcon::None) != IDYES)
+        return;
+    Operation operation(*this);
+    SetStatus(QStringLiteral("Calculating Temperature Corrections"));
+    SetProgressRange(kProgressId, 1, 100);
+    SetProgressStep(kProgressId, 9);
+    const DriverContext context = Main().MakeDriverContext();
+    auto commError = [this] {
+        Messages().Show(this,
+                        QStringLiteral("Error Communicating to Module, Check Serial and Power "
+                                       "Cables"),
+                        QStringLiteral("Comm Error"), MsgButtons::Ok, MsgIcon::None);
+    };
+    if (!PortAvailable(context)) {
+        commError();
+    } else {
+        CSerialPort::ExchangeGuard guard(*context.port);
+        CDuneDevice device(context);
+        ProgressBarSink progress(*this, kProgressId);
+        DuneRecord& r = record_;
+        const ZeroingOutcome outcome = ::ZeroTemperatureCorrections(device, r, progress);
+        // Corrections computed before a failed write stay, unsent.
+        if (outcome.computed) {
+            SetNumberText(kT1CorrectionId, r.T1Correction, FormatFixed(r.T1Correction, 4));
+            SetNumberText(kT2CorrectionId, r.T2Correction, FormatFixed(r.T2Correction, 4));
+        }
+        if (outcome.result != kReadOk)
+            commError();
+        else
+            ShowTemperatures(r.Temp1, r.Temp2);
+    }
+    SetProgressPosition(kProgressId, 0);
+    ShowIdle();
+}
