@@ -12,3 +12,6 @@ int RunGet(const CliArgs& args);
 int RunSet(const CliArgs& args);
 int RunClear(const CliArgs& args);
 int RunAlarms(const CliArgs& args);
+int RunN2Scan(const CliArgs& args);
+int RunN2SetAddress(const CliArgs& args);
+int RunPortSettings(const CliArgs& args);

@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
     if (command == "set") return RunSet(args);
     if (command == "clear") return RunClear(args);
     if (command == "alarms") return RunAlarms(args);
+    if (command == "n2-scan") return RunN2Scan(args);
+    if (command == "n2-set-address") return RunN2SetAddress(args);
+    if (command == "port-settings") return RunPortSettings(args);
     std::fprintf(stderr, "vantrel-cli: unknown command '%s'\n", command.c_str());
     PrintUsage(stderr);
     return 2;

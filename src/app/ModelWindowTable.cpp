@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/CVantrelDlg.h"
+#include "app/DuneNetworkActions.h"
 #include "app/MenuCommands.h"
 #include "ui/MainWindowLink.h"
 #include "dialogs/CAlarmCedarDlg.h"
@@ -48,6 +49,14 @@ constexpr PageAction kCedarActions[] = {
     {"ButtonAlarms", kCmdAlarmStatus, &RunCedarAlarmStatus},
 };
 
+// The energy meter page's network links.
+constexpr PageAction kDuneActions[] = {
+    {"ButtonChangeN2Address", 0, &RunChangeN2Address},
+    {"ButtonN2AdvancedSettings", 0, &RunN2AdvancedSettings},
+    {"ButtonConfigureMSTP", 0, &RunConfigureMstp},
+    {"ButtonConfigureModBus", 0, &RunConfigureModbus},
+};
+
 // The Eskar's dialog follows the page's device-type list; a page without
 // the list gets no dialog.
 void RunEskarParameters(MainWindowLink& main, const ModelVariant& variant, const QString& status0,
@@ -70,7 +79,7 @@ constexpr std::array<ModelWindowEntry, 8> kEntries{{
     {Model::Alder, &RunModal<CConfigAlderDlg>, {}},
     {Model::Birch, &RunModal<CConfigBirchDlg>, {}},
     {Model::Cedar, &RunModal<CConfigCedarDlg>, kCedarActions},
-    {Model::Dune, &RunDune, {}},
+    {Model::Dune, &RunDune, kDuneActions},
     {Model::Eskar, &RunEskarParameters, {}},
     {Model::Fern, &RunModal<CConfigFernDlg>, {}},
     {Model::Grove, &RunModal<CConfigGroveDlg>, {}},
