@@ -17,3 +17,6 @@ int RunModbusReadback(const CliArgs& args);
 int RunReport(const CliArgs& args);
 int RunMstpReadback(const CliArgs& args);
 int RunZeroTemps(const CliArgs& args);
+int RunN2Scan(const CliArgs& args);
+int RunN2SetAddress(const CliArgs& args);
+int RunPortSettings(const CliArgs& args);

@@ -18,6 +18,9 @@ int RunCommand(const std::string& command, const CliArgs& args) {
     if (command == "modbus-readback") return RunModbusReadback(args);
     if (command == "mstp-readback") return RunMstpReadback(args);
     if (command == "zero-temps") return RunZeroTemps(args);
+    if (command == "n2-scan") return RunN2Scan(args);
+    if (command == "n2-set-address") return RunN2SetAddress(args);
+    if (command == "port-settings") return RunPortSettings(args);
     if (command == "report") {
 #ifdef VANTREL_HAVE_REPORT
         return RunReport(args);

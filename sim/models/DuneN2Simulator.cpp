@@ -56,6 +56,10 @@ std::string N2Reply(std::string_view body) {
 DuneN2Simulator::DuneN2Simulator() : DuneSimulator(DuneVariant::N2) {}
 
 std::string DuneN2Simulator::handleCommand(const std::string& frame, Duration now) {
+    return Respond(frame, now);
+}
+
+std::string DuneN2Simulator::Respond(const std::string& frame, Duration now) {
     // ">" address(2) command checksum(2); anything else, a bad checksum or
     // another address gets no answer, as on a shared bus.
     if (frame.size() < 1 + 2 + 1 + 2 || frame[0] != '>') return {};

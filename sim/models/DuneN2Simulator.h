@@ -19,6 +19,10 @@ public:
     int refuseWriteNumber = 0;
     int writesSeen = 0;
 
+    // The answer to one whole frame (without its CR); empty when the frame is
+    // not for this meter.
+    std::string Respond(const std::string& frame, Duration now);
+
 protected:
     std::string handleCommand(const std::string& command, Duration now) override;
 

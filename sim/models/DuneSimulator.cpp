@@ -129,6 +129,9 @@ std::string DuneSimulator::handleCommand(const std::string& command, Duration no
         meter.totalsSince = now;
         return {};
     }
+    if (command.size() == 1 && HasNetworkPort() &&
+        std::string_view("ABQ").find(command[0]) != std::string_view::npos)
+        return NetworkPortReply(command[0]);
     if (command.size() < 3 || command[1] != '=') return std::string(kRefused);
     // Settings are not acknowledged; only one the instrument cannot take
     // gets an answer.
@@ -136,10 +139,51 @@ std::string DuneSimulator::handleCommand(const std::string& command, Duration no
                                                                           : std::string(kRefused);
 }
 
+bool DuneSimulator::HasNetworkPort() const {
+    return variant_ == DuneVariant::Bacnet || variant_ == DuneVariant::Modbus;
+}
+
+std::string DuneSimulator::NetworkPortReply(char key) const {
+    static constexpr std::array<std::string_view, 4> kRates{"9600", "19200", "38400", "76800"};
+    std::string value;
+    if (key == 'A')
+        value = std::to_string(meter.networkAddress);
+    else if (key == 'B')
+        value = kRates[static_cast<std::size_t>(std::clamp(meter.bitRateCode, 0, 3))];
+    else
+        value = meter.modbusMode == 2 ? "RTU" : "ASCII";
+    return Line(std::string(1, key) + "=", value) + "\r\n";
+}
+
+bool DuneSimulator::AcceptNetworkSetting(char key, std::string_view value) {
+    int number = 0;
+    if (!HasNetworkPort() || !ParseWhole(value, number)) return false;
+    const struct {
+        char key;
+        int lowest, highest;
+        int DuneMeter::*setting;
+    } kSettings[] = {
+        {'A', 1, 255, &DuneMeter::networkAddress},
+        {'B', 0, 3, &DuneMeter::bitRateCode},
+        {'Q', 1, 2, &DuneMeter::modbusMode},
+    };
+    for (const auto& s : kSettings) {
+        if (s.key != key) continue;
+        if (number < s.lowest || number > s.highest) return false;
+        meter.*s.setting = number;
+        return true;
+    }
+    return false;
+}
+
 bool DuneSimulator::AcceptSetting(char key, std::string_view value) {
     DuneMeter& m = meter;
     int flag = 0;
     switch (key) {
+        case 'A':
+        case 'B':
+        case 'Q':
+            return AcceptNetworkSetting(key, value);
         case 'o':
             return ParseNumber(value, m.offset);
         case 'k':

@@ -1,7 +1,9 @@
 #pragma once
 // A simulated Dune energy meter on its service port: "list" with one
 // key=value line per setting and live value, "diag", the paced settings and
-// "totres". The variants differ in their identification line, their key
+// "totres"; the BACnet and Modbus meters also answer "A", "B" and "Q" with
+// their network port's address, bit rate and framing, and take "A=", "B="
+// and "Q=". The variants differ in their identification line, their key
 // names and whether they report the energy rate in their own unit.
 #include <chrono>
 #include <cstdint>
@@ -43,6 +45,12 @@ struct DuneMeter {
     double unitsPerPulse = 10.0;
     int pulseWidth = 50;
     int tempRange = 0;
+    // The network port of the BACnet and Modbus meters: the address, the
+    // bit-rate code (0 9600, 1 19200, 2 38400, 3 76800) and the Modbus
+    // framing (1 ASCII, 2 RTU).
+    int networkAddress = 17;
+    int bitRateCode = 2;
+    int modbusMode = 2;
 
     Duration totalsSince{0};  // last totals reset
 
@@ -77,6 +85,10 @@ private:
     std::string ListReply(Duration now) const;
     std::string DiagReply(Duration now) const;
     bool AcceptSetting(char key, std::string_view value);
+    bool HasNetworkPort() const;
+    // "A", "B" or "Q": the network port's setting as one line.
+    std::string NetworkPortReply(char key) const;
+    bool AcceptNetworkSetting(char key, std::string_view value);
 
     DuneVariant variant_;
 };

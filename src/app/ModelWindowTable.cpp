@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/CVantrelDlg.h"
+#include "app/DuneNetworkActions.h"
 #include "app/MenuCommands.h"
 #include "ui/MainWindowLink.h"
 #include "dialogs/CAlarmCedarDlg.h"
@@ -73,7 +74,12 @@ void RunModbusReadBack(CVantrelDlg& window) {
         });
     });
 }
+// The energy meter page's network links.
 constexpr PageAction kDuneActions[] = {
+    {"ButtonChangeN2Address", 0, &RunChangeN2Address},
+    {"ButtonN2AdvancedSettings", 0, &RunN2AdvancedSettings},
+    {"ButtonConfigureMSTP", 0, &RunConfigureMstp},
+    {"ButtonConfigureModBus", 0, &RunConfigureModbus},
     {"ButtonReadBackMSTP", 0, &RunDuneMstpReadback},
     {"ButtonReadBackModBus", 0, &RunModbusReadBack},
 };

@@ -134,6 +134,22 @@ public:
     // accepted, else `current`. Shows nothing; the caller tells the user.
     std::uint8_t N2SetAddress(std::uint8_t current, std::uint8_t newAddress);
 
+    // Network port set-up through the service port (DuneNetworkPort.cpp).
+    // The address (1 when the instrument gives one outside 1 to 255), or
+    // kPortKeyMissing when the reply holds no "A=".
+    int ReadNetworkAddress();
+    // The BitRates code (0 for a rate not in the table), or kPortNoValue.
+    int ReadBitRate();
+    // The ModbusModes code (1 for anything not RTU), or kPortNoValue.
+    int ReadModbusMode();
+    // Paced and unanswered; the values go out modulo 256. Always 0: only a
+    // read afterwards tells whether the instrument took them.
+    int SetNetworkAddress(int address);
+    int SetBitRate(int code);
+    int SetModbusMode(int code);
+    static constexpr int kPortKeyMissing = -4;
+    static constexpr int kPortNoValue = -2;
+
     const DuneUnitsTable& RateUnits() const { return rateUnits_; }
     const DuneUnitsTable& TotalUnits() const { return totalUnits_; }
     const DuneUnitsTable& EnergyRateUnits() const { return energyRateUnits_; }
@@ -149,6 +165,10 @@ private:
                        bool readTempRange);
     void WriteSettings(const DuneRecord& record, bool sendTempRange);
     int N2ReadObjects(DuneRecord& record, bool pollOnly);
+    // A short network-port reply to `command`, read until it holds `key`
+    // and its value, or the plain way when it does not.
+    std::string ReadPortReply(std::string_view command, std::string_view key);
+    void SendPortSetting(char key, int value);
 
     DriverContext context_;
     DuneUnitsTable rateUnits_;

@@ -79,6 +79,20 @@ TEST(PageClicks, RewrittenN2AddressKeepsItsLinks) {
     EXPECT_FALSE(shown.view.HasElement(QStringLiteral("ButtonChangeN2Address")));
 }
 
+TEST(PageClicks, AClickWhoseActionRewritesItsLineStillNamesTheLink) {
+    ShownPage shown(4);
+    shown.view.SelectOption(QStringLiteral("ProtocolSelect"), 1);
+    const QString line = shown.view.ElementMarkup(QStringLiteral("N2Address"));
+    QStringList seenAfterRewrite;
+    QObject::connect(&shown.view, &CPageView::ElementClicked, [&](const QString& id) {
+        // What the Change action does on Apply: the line is written anew.
+        shown.view.SetElementMarkup(QStringLiteral("N2Address"), line);
+        seenAfterRewrite << id;
+    });
+    shown.view.ClickElement(QStringLiteral("ButtonChangeN2Address"));
+    EXPECT_EQ(seenAfterRewrite, QStringList{"ButtonChangeN2Address"});
+}
+
 TEST(PageClicks, LinksNameTheirElementByIdOrByAddress) {
     ShownPage shown(128);
     shown.view.SetElementMarkup(

@@ -262,7 +262,10 @@ void CPageView::ClickElement(const QString& id) {
         return;
     }
     if (const LinkRef* link = d->FindLink(id)) {
-        if (IsElementVisible(link->ownerKey)) emit ElementClicked(link->id);
+        // A copy: the click's action may rewrite the markup that holds the
+        // link (the N2 address line does), which replaces the link's entry.
+        const QString linkId = link->id;
+        if (IsElementVisible(link->ownerKey)) emit ElementClicked(linkId);
     }
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+// A command's own "--name VALUE" options, taken from the arguments the
+// shared options left over.
+#include <cstdio>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/Commands.h"
+
+// The options by name, or nullopt after printing a usage error (an unknown
+// argument, a name given twice, or a name without its value).
+inline std::optional<std::map<std::string, std::string>> ParseOptionPairs(
+    const CliArgs& rest, std::initializer_list<std::string_view> names, const char* command,
+    const char* usage) {
+    std::map<std::string, std::string> values;
+    auto refuse = [&](const std::string& why) {
+        std::fprintf(stderr, "vantrel-cli %s: %s\n%s", command, why.c_str(), usage);
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        bool known = false;
+        for (const std::string_view name : names) known = known || rest[i] == name;
+        if (!known) return refuse("unknown argument '" + rest[i] + "'");
+        if (i + 1 >= rest.size()) return refuse(rest[i] + " needs a value");
+        if (!values.emplace(rest[i], rest[i + 1]).second)
+            return refuse(rest[i] + " is given twice");
+        ++i;
+    }
+    return values;
+}
+
+// A whole decimal number from `lowest` to `highest`; nullopt otherwise.
+inline std::optional<int> NumberIn(const std::string& text, int lowest, int highest) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != text.npos)
+        return std::nullopt;
+    const int value = std::stoi(text);
+    if (value < lowest || value > highest) return std::nullopt;
+    return value;
+}

@@ -1,0 +1,33 @@
+#include "dialogs/NetworkDialogParts.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "dialogs/CIdDialog.h"
+
+QGroupBox* NewSettingGroup(CIdDialog& dialog, const SettingGroupSpec& spec) {
+    auto* group = new QGroupBox(spec.title, &dialog);
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(new QLabel(spec.currentLabel, group), 0, 0);
+    auto* current = new QLabel(spec.initialText, group);
+    dialog.Register(spec.currentId, current);
+    grid->addWidget(current, 0, 1);
+    grid->addWidget(new QLabel(spec.newLabel, group), 1, 0);
+    auto* list = new QComboBox(group);
+    dialog.Register(spec.listId, list);
+    grid->addWidget(list, 1, 1);
+    if (spec.buttonId != 0) {
+        auto* button = new QPushButton(spec.buttonText, group);
+        dialog.Register(spec.buttonId, button);
+        grid->addWidget(button, 2, 0, 1, 2);
+    }
+    return group;
+}
+
+void FillNumberRows(CIdDialog& dialog, int listId, int first, int last) {
+    dialog.ClearRows(listId);
+    for (int n = first; n <= last; ++n) dialog.AddRow(listId, QString::number(n));
+}
