@@ -8,6 +8,9 @@
 #ifndef VANTREL_MANUALS_DIR
 #define VANTREL_MANUALS_DIR ""
 #endif
+#ifndef VANTREL_MANUALS_FROM_BIN
+#define VANTREL_MANUALS_FROM_BIN ""
+#endif
 
 namespace {
 
@@ -49,10 +52,17 @@ QString UserGuideFile(Model model, const std::function<bool(char)>& chosen) {
 
 QStringList DefaultGuideFolders() {
     QStringList folders{QStringLiteral("Manuals")};
-    const QString beside = QCoreApplication::applicationDirPath();
-    if (!beside.isEmpty()) folders << QDir(beside).filePath(QStringLiteral("Manuals"));
-    const QString installed = QStringLiteral(VANTREL_MANUALS_DIR);
-    if (!installed.isEmpty()) folders << installed;
+    const QString bin = QCoreApplication::applicationDirPath();
+    if (!bin.isEmpty()) {
+        const QDir beside(bin);
+        folders << beside.filePath(QStringLiteral("Manuals"));
+        if (const QString installed = QStringLiteral(VANTREL_MANUALS_FROM_BIN);
+            !installed.isEmpty())
+            folders << QDir::cleanPath(beside.filePath(installed));
+    }
+    if (const QString installed = QStringLiteral(VANTREL_MANUALS_DIR); !installed.isEmpty())
+        folders << installed;
+    folders.removeDuplicates();
     return folders;
 }
 

@@ -23,7 +23,8 @@ std::span<const UserGuide> AllUserGuides();
 QString UserGuideFile(Model model, const std::function<bool(char)>& chosen);
 
 // Where guides are looked for, in order: "Manuals" under the working
-// directory as given, beside the program, then the installed folder.
+// directory as given, beside the program (a build), the data folder of the
+// prefix the program is installed in, then the one this build installs to.
 QStringList DefaultGuideFolders();
 
 // The first folder's copy of `file` that is a readable file; empty when

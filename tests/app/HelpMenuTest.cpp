@@ -117,6 +117,14 @@ TEST_F(HelpMenuTest, GuideFoundInTheInstalledFolderFromAnyDirectory) {
     ASSERT_EQ(shell.files.size(), 1u);
     EXPECT_EQ(shell.files[0], guide.fileName());
     EXPECT_TRUE(messages.boxes.empty());
+
+    // The usual places start with the working directory's, as given, and
+    // end with an installed data folder.
+    const QStringList usual = DefaultGuideFolders();
+    ASSERT_GE(usual.size(), 2);
+    EXPECT_EQ(usual.front(), "Manuals");
+    EXPECT_TRUE(usual.back().endsWith(QLatin1String("/share/vantrel/Manuals")))
+        << usual.back().toStdString();
 }
 
 TEST_F(HelpMenuTest, ProductPageTakesOnlyAStoredWebAddress) {
