@@ -14,6 +14,7 @@ set(expected
 if(UI)
   list(APPEND expected
     ${BINDIR}/vantrel
+    ${MANDIR}/man1/vantrel.1
     ${DATADIR}/applications/example.vantrel.Vantrel.desktop
     ${DATADIR}/metainfo/example.vantrel.Vantrel.metainfo.xml
     ${DATADIR}/icons/hicolor/16x16/apps/vantrel.png
