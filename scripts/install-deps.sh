@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   socat xvfb xauth
+  desktop-file-utils appstream
   libmodbus-dev
   python3-pymodbus python3-serial-asyncio mbpoll
   locales

@@ -43,4 +43,10 @@ inline const QString kPollFailedCaption = QStringLiteral("Comm Error");
 inline const QString kClearTotalsQuestion =
     QStringLiteral("Are you sure you want to clear the current totals?");
 inline const QString kWarningCaption = QStringLiteral("Warning");
+
+// Help.
+inline const QString kUsersGuideError = QStringLiteral(
+    "An error occurred opening the users guide.\nPlease ensure the manuals exist, and Acrobat "
+    "Reader\u00A9 is installed");
+inline const QString kErrorCaption = QStringLiteral("Error");
 }  // namespace AppText

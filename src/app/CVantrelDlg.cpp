@@ -8,10 +8,11 @@
 #include "app/AppTexts.h"
 #include "app/CTrafficMonitor.h"
 #include "app/PortDeviceWatch.h"
-#include "platform/CFileVersionInfo.h"
-#include "platform/CSettingsKey.h"
+#include "app/UserGuides.h"
 #include "app/pages/CPageView.h"
 #include "app/pages/PageResources.h"
+#include "platform/CFileVersionInfo.h"
+#include "platform/CSettingsKey.h"
 #include "platform/SystemLineOpener.h"
 #include "sim/SimulatedLine.h"
 
@@ -27,7 +28,8 @@ CVantrelDlg::CVantrelDlg(MainWindowEnvironment env, QWidget* parent)
       clock_(env.clock ? env.clock : &vantrel::SystemClock::instance()),
       realOpener_(env.opener ? env.opener : vantrel::SystemLineOpener()),
       ports_(env.ports ? env.ports : SystemPortCatalog()),
-      portOverride_(env.portOverride) {
+      portOverride_(env.portOverride),
+      guideFolders_(env.guideFolders.isEmpty() ? DefaultGuideFolders() : env.guideFolders) {
     port_.SetClock(clock_);
     port_.SetLineGoneHandler([this] { OnLineGone(); });
     if (env.demo) {

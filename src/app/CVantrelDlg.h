@@ -4,6 +4,7 @@
 // MainMenus, MainStatusBar, MainConnection, MainPoll and MainActions.
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -13,10 +14,10 @@
 #include <string_view>
 
 #include "app/MainWindowEnvironment.h"
-#include "ui/MainWindowLink.h"
 #include "devices/ModelTable.h"
 #include "models/ModelBinding.h"
 #include "serial/CSerialPort.h"
+#include "ui/MainWindowLink.h"
 
 class CPageView;
 class CTrafficMonitor;
@@ -79,6 +80,10 @@ public:
     // View > Traffic Monitor: the pane listens to the port only while shown.
     void ShowTrafficMonitor(bool show);
     CTrafficMonitor* TrafficMonitor() const;
+    // Help menu (MainHelp.cpp).
+    void OnWwwSupport();
+    void OnEmailSupport();
+    void OnUsersGuide();
     // Runs a model's own window (Alarm Status and the like) with the busy
     // flag held, so that the automatic poll stays off the line while it is
     // open; refused while the line is busy. No poll follows.
@@ -154,6 +159,7 @@ private:
     std::shared_ptr<vantrel::SimulatedLineOpener> demoOpener_;
     std::shared_ptr<PortCatalog> ports_;
     std::optional<int> portOverride_;
+    QStringList guideFolders_;
 
     // The state the dialogs and drivers borrow.
     CSerialPort port_;

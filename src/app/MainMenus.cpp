@@ -105,6 +105,15 @@ void CVantrelDlg::OnCommand(int command) {
         case kCmdTrend:
             ShowTrend(CommandAction(kCmdTrend)->isChecked());
             break;
+        case kCmdWwwSupport:
+            OnWwwSupport();
+            break;
+        case kCmdEmailSupport:
+            OnEmailSupport();
+            break;
+        case kCmdUsersGuide:
+            OnUsersGuide();
+            break;
         default:
             // Actions that come with the models (Alarm Status and the like).
             if (const auto model = CurrentModel())

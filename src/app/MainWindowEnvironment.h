@@ -2,12 +2,13 @@
 // What the main window is given from outside: the clock its exchanges wait
 // on, how port numbers become lines, which ports exist, and whether a
 // simulated instrument stands in for the real one.
+#include <QStringList>
 #include <memory>
 #include <optional>
 
-#include "serial/PortCatalog.h"
 #include "platform/Clock.h"
 #include "platform/SerialLine.h"
+#include "serial/PortCatalog.h"
 
 struct MainWindowEnvironment {
     vantrel::Clock* clock = nullptr;              // null: the system clock
@@ -19,4 +20,6 @@ struct MainWindowEnvironment {
     // A port (from the command line) used instead of the stored CommPort
     // until the user confirms one in Comm Settings.
     std::optional<int> portOverride;
+    // Where the user guides are looked for; empty: the usual places.
+    QStringList guideFolders;
 };

@@ -34,9 +34,50 @@ void ExplainNoDisplay(const char* program) {
                  program, program);
 }
 
+// --help and --version answer on the terminal, display or not.
+bool AsksForHelpOrVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"})
+            if (std::strcmp(argv[i], option) == 0) return true;
+    return false;
+}
+
+struct WindowOptions {
+    QCommandLineOption demo{
+        QStringLiteral("demo"),
+        QStringLiteral("A simulated instrument answers as the selected model.")};
+    QCommandLineOption port{QStringLiteral("port"), QStringLiteral("Use COM port N for this run."),
+                            QStringLiteral("N")};
+    QCommandLineOption device{QStringLiteral("device"),
+                              QStringLiteral("Use the serial device at PATH for this run."),
+                              QStringLiteral("PATH")};
+    QCommandLineOption grab{
+        QStringLiteral("grab"),
+        QStringLiteral("Poll once, save a picture of the window to FILE, exit."),
+        QStringLiteral("FILE")};
+};
+
+void Describe(QCommandLineParser& parser, const WindowOptions& options) {
+    QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION_TEXT));
+    parser.setApplicationDescription(
+        QStringLiteral("Flow instrument configuration and diagnostics"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions({options.demo, options.port, options.device, options.grab});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const WindowOptions options;
+    if (AsksForHelpOrVersion(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCommandLineParser parser;
+        Describe(parser, options);
+        parser.process(app);  // prints and exits
+        return 0;
+    }
     if (!HasDisplay(argc, argv)) {
         ExplainNoDisplay(argv[0]);
         return 1;
@@ -45,27 +86,11 @@ int main(int argc, char** argv) {
     // Qt adopts the user's locale for the C library too; numbers shown and
     // sent must keep the decimal point the instruments and texts expect.
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QStringLiteral("Vantrel"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Flow instrument configuration and diagnostics"));
-    parser.addHelpOption();
-    const QCommandLineOption demo(
-        QStringLiteral("demo"),
-        QStringLiteral("A simulated instrument answers as the selected model."));
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Use COM port N for this run."),
-                                  QStringLiteral("N"));
-    const QCommandLineOption device(QStringLiteral("device"),
-                                    QStringLiteral("Use the serial device at PATH for this run."),
-                                    QStringLiteral("PATH"));
-    const QCommandLineOption grab(
-        QStringLiteral("grab"),
-        QStringLiteral("Poll once, save a picture of the window to FILE, exit."),
-        QStringLiteral("FILE"));
-    parser.addOptions({demo, port, device, grab});
+    Describe(parser, options);
     parser.process(app);
+    const auto& [demo, port, device, grab] = options;
 
     MainWindowEnvironment env;
     env.demo = parser.isSet(demo);

@@ -66,3 +66,17 @@ bool CSettingsKey::WriteInt(const std::string& name, std::int32_t value) {
                                      static_cast<std::uint8_t>(v >> 24)};
     return SettingsStore::User().writeValue(FullPath(), name, bytes);
 }
+
+std::string CSettingsKey::ReadString(const std::string& name,
+                                     const std::string& defaultValue) const {
+    const auto bytes = SettingsStore::User().readValue(FullPath(), name);
+    if (!bytes) return defaultValue;
+    std::string text(bytes->begin(), bytes->end());
+    return text.substr(0, text.find('\0'));
+}
+
+bool CSettingsKey::WriteString(const std::string& name, const std::string& value) {
+    SettingsStore::Bytes bytes(value.begin(), value.end());
+    bytes.push_back(0);
+    return SettingsStore::User().writeValue(FullPath(), name, bytes);
+}

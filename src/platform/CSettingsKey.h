@@ -18,6 +18,9 @@ public:
     bool ValueExists(const std::string& name) const;
     std::int32_t ReadInt(const std::string& name, std::int32_t defaultValue) const;
     bool WriteInt(const std::string& name, std::int32_t value);
+    // A text value: the stored bytes up to the first NUL.
+    std::string ReadString(const std::string& name, const std::string& defaultValue) const;
+    bool WriteString(const std::string& name, const std::string& value);
 
     void SetFlushAfterWrite(bool on) { flushAfterWrite_ = on; }
     int LastError() const { return lastError_; }

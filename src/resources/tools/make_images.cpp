@@ -15,35 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "Drawings.h"
+
 namespace {
 
-const QColor kBlue(0x00, 0x78, 0xC0);
-
-QPainterPath Wave(QRectF box, double phase) {
-    QPainterPath path;
-    const int steps = 40;
-    for (int i = 0; i <= steps; ++i) {
-        const double t = double(i) / steps;
-        const QPointF p(box.left() + t * box.width(),
-                        box.center().y() + std::sin(t * 6.2832 + phase) * box.height() / 2);
-        if (i == 0)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-    }
-    return path;
-}
-
-void DrawWaves(QPainter& painter, QRectF box, const QColor& colour, double pen) {
-    for (int i = 0; i < 3; ++i) {
-        QColor c = colour;
-        c.setAlpha(255 - i * 60);
-        painter.setPen(QPen(c, pen, Qt::SolidLine, Qt::RoundCap));
-        const QRectF band(box.left(), box.top() + i * box.height() / 3, box.width(),
-                          box.height() / 3);
-        painter.drawPath(Wave(band, i * 0.6));
-    }
-}
+using drawings::DrawWaves;
+using drawings::Icon;
+using drawings::kBlue;
 
 QImage Canvas(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32);
@@ -64,17 +42,6 @@ QImage Logo() {
     painter.setPen(kBlue);
     painter.drawText(QRectF(48, 0, 112, 44), Qt::AlignVCenter | Qt::AlignLeft,
                      QStringLiteral("Vantrel"));
-    return image;
-}
-
-QImage Icon() {
-    QImage image = Canvas(48, 48);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kBlue);
-    painter.drawRoundedRect(QRectF(1, 1, 46, 46), 9, 9);
-    DrawWaves(painter, QRectF(7, 9, 34, 30), Qt::white, 3.5);
     return image;
 }
 

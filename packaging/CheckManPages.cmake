@@ -1,0 +1,18 @@
+# The man pages are well-formed roff: man renders each without a warning.
+find_program(MAN man)
+if(NOT MAN)
+  message(STATUS "man is not installed; only the headers are checked")
+endif()
+foreach(page vantrel.1 vantrel-cli.1 vantrel-sim.1)
+  file(STRINGS ${SOURCE}/${page} head LIMIT_COUNT 1)
+  if(NOT head MATCHES "^\\.TH ")
+    message(FATAL_ERROR "${page} does not start with .TH")
+  endif()
+  if(MAN)
+    execute_process(COMMAND ${MAN} --warnings -E UTF-8 -l ${SOURCE}/${page}
+      OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+      message(FATAL_ERROR "${page}: ${rc}\n${err}")
+    endif()
+  endif()
+endforeach()
