@@ -1,9 +1,10 @@
 #include "netproto/CModbusClient.h"
 
 #include <bit>
+#include <optional>
 #include <string>
 
-#include "netproto/FramedRead.h"
+#include "netproto/FramedReply.h"
 #include "serial/CSerialPort.h"
 
 using vantrel::netproto::DecodeModbusReply;
@@ -35,12 +36,17 @@ int CModbusClient::ReadHoldingRegisters(int start, int count) {
     port_->Write(EncodeModbusFrame(framing_, request));
 
     const auto framing = framing_;
-    const vantrel::netproto::FrameShape shape{
-        vantrel::netproto::ModbusReplyLength(framing, n),
-        [framing, n](std::string_view frame) { return DecodeModbusReply(framing, frame, n).valid; },
-        vantrel::netproto::ModbusFrameGap(port_->BaudRate())};
+    const std::size_t length = vantrel::netproto::ModbusReplyLength(framing, n);
+    // Whole when the full length is in and checks out; anything longer or
+    // invalid is left to the quiet-time rule.
+    auto missing = [framing, n, length](std::string_view got) -> std::optional<std::size_t> {
+        if (got.size() < length) return length - got.size();
+        if (got.size() == length && DecodeModbusReply(framing, got, n).valid) return 0;
+        return std::nullopt;
+    };
     const std::string received = vantrel::netproto::ReadFramedReply(
-        *port_, kReplyRoom, vantrel::netproto::ModbusQuietCount(framing), shape);
+        *port_, kReplyRoom, vantrel::netproto::ModbusQuietCount(framing), missing,
+        vantrel::netproto::ModbusFrameGap(port_->BaudRate()));
 
     const auto reply = DecodeModbusReply(framing, received, n);
     for (std::size_t i = 0; i < 2 * n; ++i) data_[i] = reply.octets[kReplyHead + i];

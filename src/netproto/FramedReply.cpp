@@ -7,7 +7,7 @@
 namespace vantrel::netproto {
 
 std::string ReadFramedReply(CSerialPort& port, std::size_t room, int quietCount,
-                            OctetsMissing missing, Duration turnaround) {
+                            const OctetsMissing& missing, Duration turnaround) {
     std::string received;
     for (;;) {
         const auto need = missing(received);

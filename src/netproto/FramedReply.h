@@ -5,6 +5,7 @@
 // is not such a frame is read on the plain way, until the line has been
 // quiet, so the bytes a caller sees are those a plain read would give.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +18,11 @@ namespace vantrel::netproto {
 
 // How many octets the reply received so far still lacks: 0 when it is a
 // whole valid frame, nullopt when it is not (or no longer can be) one.
-using OctetsMissing = std::optional<std::size_t> (*)(std::string_view received);
+using OctetsMissing = std::function<std::optional<std::size_t>(std::string_view received)>;
 
 // At most `room` octets; `quietCount` as for CSerialPort::Read.
 std::string ReadFramedReply(CSerialPort& port, std::size_t room, int quietCount,
-                            OctetsMissing missing, Duration turnaround);
+                            const OctetsMissing& missing, Duration turnaround);
 
 // The gap a node keeps after a frame before it may send: `bitTimes` at
 // the port's speed, rounded up to whole milliseconds.

@@ -89,4 +89,10 @@ ModbusReply DecodeModbusReply(ModbusFraming framing, std::string_view received, 
     return reply;
 }
 
+Duration ModbusFrameGap(int baudRate) {
+    using std::chrono::microseconds;
+    if (baudRate <= 0 || baudRate > 19200) return microseconds(1750);
+    return microseconds(3'500'000LL * 11 / baudRate + 1);
+}
+
 }  // namespace vantrel::netproto

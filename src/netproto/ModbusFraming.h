@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Clock.h"
+
 namespace vantrel::netproto {
 
 // The framing codes the meter's own mode setting uses.
@@ -43,5 +45,9 @@ struct ModbusReply {
 // slave, function and byte count are not looked at, so an exception reply is
 // simply invalid. ASCII pairs that hold anything but hex digits read as 0.
 ModbusReply DecodeModbusReply(ModbusFraming framing, std::string_view received, std::size_t count);
+
+// 3.5 character times of 11 bits at the port's speed, 1.75 ms above
+// 19200 bit/s: the pause that marks the end of a Modbus frame.
+Duration ModbusFrameGap(int baudRate);
 
 }  // namespace vantrel::netproto

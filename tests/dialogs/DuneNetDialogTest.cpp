@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "DialogBench.h"
 #include "dialogs/CConfigDuneNetDlg.h"
+#include "dialogs/CDuneMBModBusRxDlg.h"
 #include "dialogs/DuneNetSettings.h"
 #include "sim/models/DuneNetSimulator.h"
 
@@ -244,9 +247,19 @@ TEST(DuneNetZeroing, CorrectionsComeFromTheUncorrectedReadings) {
     }
 }
 
-TEST_F(DuneNetDialogTest, TheRs485TestShowsItsInstructionsAndSendsNothing) {
+TEST_F(DuneNetDialogTest, TheRs485TestShowsItsInstructionsThenOpensTheReadbackAndSendsNothing) {
     OpenDialog();
+    // The readback opens modally after the instructions; nothing runs until
+    // its Retrieve, so closing it sends nothing.
+    QString readbackTitle;
+    QTimer::singleShot(0, [&] {
+        auto* readback = qobject_cast<CDuneMBModBusRxDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(readback, nullptr);
+        readbackTitle = readback->windowTitle();
+        readback->reject();
+    });
     Click(D::kRs485TestId);
+    EXPECT_EQ(readbackTitle, "DuneNet RS-485 Test");
     ASSERT_EQ(bench.messages.boxes.size(), 1u);
     EXPECT_EQ(LastBox(), QString::fromLatin1(kRs485Instructions.data(),
                                              static_cast<qsizetype>(kRs485Instructions.size())));
