@@ -1,10 +1,8 @@
 #include "dialogs/CDuneBNMstpRxDlg.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ui/MainWindowLink.h"
@@ -21,19 +19,7 @@ CDuneBNMstpRxDlg::CDuneBNMstpRxDlg(MainWindowLink& main, QWidget* parent)
     list->setMinimumSize(320, 260);
     body->addWidget(list);
 
-    auto* buttons = new QHBoxLayout;
-    auto* retrieve = Add(kRetrieveId, new QPushButton(QStringLiteral("Retrieve Parameters"), this));
-    connect(retrieve, &QPushButton::clicked, this, [this] { Retrieve(); });
-    buttons->addWidget(retrieve);
-    buttons->addStretch();
-    auto* close = Add(kCloseId, new QPushButton(QStringLiteral("Close"), this));
-    close->setDefault(true);
-    connect(close, &QPushButton::clicked, this, [this] { Exit(); });
-    buttons->addWidget(close);
-    body->addLayout(buttons);
-
-    GreyDuringExchanges(kRetrieveId);
-    GreyDuringExchanges(kCloseId);
+    AddRetrieveAndClose(*body, kRetrieveId, kCloseId, [this] { Retrieve(); });
     ClearRows(kObjectListId);
 }
 

@@ -1,10 +1,8 @@
 #include "dialogs/CDuneMBModBusRxDlg.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "netproto/CModbusClient.h"
@@ -30,21 +28,7 @@ CDuneMBModBusRxDlg::CDuneMBModBusRxDlg(MainWindowLink& main, QWidget* parent)
     results->setMinimumSize(300, 260);
     body->addWidget(results);
 
-    auto* buttons = new QHBoxLayout;
-    auto* retrieve = Add(kRetrieveId, new QPushButton(QStringLiteral("Retrieve Parameters"), this));
-    connect(retrieve, &QPushButton::clicked, this, [this] { Retrieve(); });
-    buttons->addWidget(retrieve);
-    buttons->addStretch();
-    auto* close = Add(kCloseId, new QPushButton(QStringLiteral("Close"), this));
-    close->setDefault(true);
-    connect(close, &QPushButton::clicked, this, [this] { Exit(); });
-    buttons->addWidget(close);
-    body->addLayout(buttons);
-
-    // A second run inside the first, or a close under it, would talk over
-    // or pull the dialog from under the running passes.
-    GreyDuringExchanges(kRetrieveId);
-    GreyDuringExchanges(kCloseId);
+    AddRetrieveAndClose(*body, kRetrieveId, kCloseId, [this] { Retrieve(); });
     InstallKeyboardFilter({});
 }
 

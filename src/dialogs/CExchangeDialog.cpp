@@ -1,6 +1,8 @@
 #include "dialogs/CExchangeDialog.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QTimer>
 
 #include "ui/MainWindowLink.h"
@@ -21,6 +23,22 @@ CExchangeDialog::CExchangeDialog(MainWindowLink& main, QWidget* parent)
 
 void CExchangeDialog::GreyDuringExchanges(int id) {
     greyed_.push_back(id);
+}
+
+void CExchangeDialog::AddRetrieveAndClose(QBoxLayout& body, int retrieveId, int closeId,
+                                          std::function<void()> retrieve) {
+    auto* buttons = new QHBoxLayout;
+    auto* run = Add(retrieveId, new QPushButton(QStringLiteral("Retrieve Parameters"), this));
+    connect(run, &QPushButton::clicked, this, std::move(retrieve));
+    buttons->addWidget(run);
+    buttons->addStretch();
+    auto* close = Add(closeId, new QPushButton(QStringLiteral("Close"), this));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, [this] { Exit(); });
+    buttons->addWidget(close);
+    body.addLayout(buttons);
+    GreyDuringExchanges(retrieveId);
+    GreyDuringExchanges(closeId);
 }
 
 void CExchangeDialog::SetGreyedControlsEnabled(bool enabled) {

@@ -5,11 +5,13 @@
 // registered for it while one runs, holds a close back until the exchange has
 // ended, and runs a periodic tick only while the port is free.
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include "dialogs/CIdDialog.h"
 
 class MainWindowLink;
+class QBoxLayout;
 class QTimer;
 
 class CExchangeDialog : public CIdDialog {
@@ -45,6 +47,12 @@ protected:
     // opened by a pumped click would hold the exchange up until it closed).
     void GreyDuringExchanges(int id);
     void SetGreyedControlsEnabled(bool enabled);
+    // The readback windows' button row: "Retrieve Parameters" running
+    // `retrieve`, and "Close" (the default) ending the dialog through Exit.
+    // Both are greyed while a run lasts, so a second run cannot start inside
+    // the first and the dialog is not pulled from under it.
+    void AddRetrieveAndClose(QBoxLayout& body, int retrieveId, int closeId,
+                             std::function<void()> retrieve);
 
     // Runs Tick every `interval` from now until the dialog closes. A tick
     // that falls due while any exchange runs on the port is skipped.
