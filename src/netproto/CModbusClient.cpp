@@ -33,6 +33,8 @@ int CModbusClient::ReadHoldingRegisters(int start, int count) {
     const auto n = static_cast<std::size_t>(count);
     const std::string request = vantrel::netproto::ReadHoldingRegistersRequest(
         kSlave, static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(count));
+    const vantrel::Duration now = port_->Clock().now();
+    if (now < quietUntil_) port_->Wait(quietUntil_ - now);
     port_->Write(EncodeModbusFrame(framing_, request));
 
     const auto framing = framing_;
@@ -46,7 +48,8 @@ int CModbusClient::ReadHoldingRegisters(int start, int count) {
     };
     const std::string received = vantrel::netproto::ReadFramedReply(
         *port_, kReplyRoom, vantrel::netproto::ModbusQuietCount(framing), missing,
-        vantrel::netproto::ModbusFrameGap(port_->BaudRate()));
+        vantrel::Duration{});
+    quietUntil_ = port_->Clock().now() + vantrel::netproto::ModbusFrameGap(port_->BaudRate());
 
     const auto reply = DecodeModbusReply(framing, received, n);
     for (std::size_t i = 0; i < 2 * n; ++i) data_[i] = reply.octets[kReplyHead + i];

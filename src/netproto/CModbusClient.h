@@ -40,4 +40,7 @@ private:
     CSerialPort* port_ = nullptr;
     vantrel::netproto::ModbusFraming framing_ = vantrel::netproto::ModbusFraming::Ascii;
     std::array<std::uint8_t, kDataRoom> data_{};
+    // The frame gap is owed before the next request, not after the reply, so
+    // a single read ends the moment its reply is whole.
+    vantrel::Duration quietUntil_{};
 };
