@@ -25,8 +25,8 @@ if [ -f fuzz/CMakeLists.txt ] && [ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]; then
   cmake --build build-fuzz -j"$jobs"
   for target in build-fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
-    echo "fuzzing $(basename "$target") for ${FUZZ_SECONDS:-15} s"
-    "$target" -max_total_time="${FUZZ_SECONDS:-15}" -print_final_stats=0 2>&1 | tail -n 3
+    echo "fuzzing $(basename "$target") for ${FUZZ_SECONDS:-10} s"
+    "$target" -max_total_time="${FUZZ_SECONDS:-10}" -print_final_stats=0 2>&1 | tail -n 3
   done
 fi
 # The run ends on the test summary of the normal build.

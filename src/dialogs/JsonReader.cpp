@@ -83,7 +83,7 @@ private:
             ++pos_;
             JsonValue member;
             if (!Value(member, depth + 1)) return false;
-            out.members.emplace_back(std::move(name), std::move(member));
+            out.members.push_back({std::move(name), std::move(member)});
             SkipSpace();
             if (pos_ < text_.size() && text_[pos_] == ',') {
                 ++pos_;

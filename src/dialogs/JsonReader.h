@@ -9,16 +9,25 @@
 #include <utility>
 #include <vector>
 
+struct JsonMember;
+
 struct JsonValue {
     enum class Kind { Null, Bool, Number, String, Array, Object };
     Kind kind = Kind::Null;
     bool boolean = false;
     std::string text;  // a number's text, or a string's bytes
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;  // in file order
+    std::vector<JsonMember> members;  // in file order
 
     // The member called `name`; null when there is none.
     const JsonValue* Member(std::string_view name) const;
+};
+
+// One name and value of an object (a struct rather than a pair, which could
+// not hold the value's type before it is complete).
+struct JsonMember {
+    std::string name;
+    JsonValue value;
 };
 
 // The document in `text`; none (with the reason in `error`) when it is not
