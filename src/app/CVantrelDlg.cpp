@@ -7,6 +7,7 @@
 
 #include "app/AppTexts.h"
 #include "app/CTrafficMonitor.h"
+#include "app/CTrendPane.h"
 #include "app/PortDeviceWatch.h"
 #include "app/UserGuides.h"
 #include "app/pages/CPageView.h"
@@ -55,7 +56,11 @@ CVantrelDlg::CVantrelDlg(MainWindowEnvironment env, QWidget* parent)
 
 // The traffic pane holds the port's tap: it goes before the port does.
 CVantrelDlg::~CVantrelDlg() {
+    // The panes go first: their signals reach back into this window, which
+    // is no longer whole once the base class's destructor runs.
     delete TrafficMonitor();
+    delete trend_;
+    trend_ = nullptr;
 }
 
 bool CVantrelDlg::OnInitDialog() {
