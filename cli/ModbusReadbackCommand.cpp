@@ -109,9 +109,9 @@ int RunModbusReadback(const CliArgs& args) {
     if (!model) withDefaults.insert(withDefaults.end(), {"--model", "dune"});
     if (!valueOf("--variant") && (!model || ModelByCliName(*model) == Model::Dune))
         withDefaults.insert(withDefaults.end(), {"--variant", "mb"});
-    const CommandSpec spec{"modbus-readback", kUsage, true, &ServesNetworkTools,
+    const CommandSpec description{"modbus-readback", kUsage, true, &ServesNetworkTools,
                            "has no network port"};
-    CommandStart start = StartInstrumentCommand(withDefaults, spec);
+    CommandStart start = StartInstrumentCommand(withDefaults, description);
     if (!start.target) return start.exitCode;
     CliTarget target = std::move(*start.target);
     ReadbackOptions options;

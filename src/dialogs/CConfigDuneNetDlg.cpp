@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <chrono>
 #include <iterator>
 #include <tuple>
 
@@ -277,6 +278,10 @@ void CConfigDuneNetDlg::CopyControlsToRecord() {
     r.DeviceName = Text(kDeviceNameId).toStdString();
 }
 
+namespace {
+constexpr std::chrono::milliseconds kFullBarPause{100};
+}  // namespace
+
 void CConfigDuneNetDlg::BeforeReadBack() {
     readAttempt_ = 0;
     if (!sent_) {
@@ -299,6 +304,9 @@ int CConfigDuneNetDlg::ReadRecord(const DriverContext& context) {
 void CConfigDuneNetDlg::AfterReadBack(int result) {
     StepProgress(kProgressId);
     SetProgressPosition(kProgressId, 100);
+    // A Refresh of its own shows the full bar a moment before it clears.
+    if (!sent_)
+        if (CSerialPort* port = Main().MakeDriverContext().port) port->Wait(kFullBarPause);
     if (sent_) {
         const DuneRecord sent = *sent_;
         sent_.reset();

@@ -8,20 +8,20 @@
 
 #include "dialogs/CIdDialog.h"
 
-QGroupBox* NewSettingGroup(CIdDialog& dialog, const SettingGroupSpec& spec) {
-    auto* group = new QGroupBox(spec.title, &dialog);
+QGroupBox* NewSettingGroup(CIdDialog& dialog, const SettingGroupSpec& texts) {
+    auto* group = new QGroupBox(texts.title, &dialog);
     auto* grid = new QGridLayout(group);
-    grid->addWidget(new QLabel(spec.currentLabel, group), 0, 0);
-    auto* current = new QLabel(spec.initialText, group);
-    dialog.Register(spec.currentId, current);
+    grid->addWidget(new QLabel(texts.currentLabel, group), 0, 0);
+    auto* current = new QLabel(texts.initialText, group);
+    dialog.Register(texts.currentId, current);
     grid->addWidget(current, 0, 1);
-    grid->addWidget(new QLabel(spec.newLabel, group), 1, 0);
+    grid->addWidget(new QLabel(texts.newLabel, group), 1, 0);
     auto* list = new QComboBox(group);
-    dialog.Register(spec.listId, list);
+    dialog.Register(texts.listId, list);
     grid->addWidget(list, 1, 1);
-    if (spec.buttonId != 0) {
-        auto* button = new QPushButton(spec.buttonText, group);
-        dialog.Register(spec.buttonId, button);
+    if (texts.buttonId != 0) {
+        auto* button = new QPushButton(texts.buttonText, group);
+        dialog.Register(texts.buttonId, button);
         grid->addWidget(button, 2, 0, 1, 2);
     }
     return group;

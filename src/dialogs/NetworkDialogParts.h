@@ -18,7 +18,7 @@ struct SettingGroupSpec {
     QString buttonText = {};
 };
 
-QGroupBox* NewSettingGroup(CIdDialog& dialog, const SettingGroupSpec& spec);
+QGroupBox* NewSettingGroup(CIdDialog& dialog, const SettingGroupSpec& texts);
 
 // Rows "first" to "last" in decimal.
 void FillNumberRows(CIdDialog& dialog, int listId, int first, int last);

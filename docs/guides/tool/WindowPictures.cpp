@@ -106,19 +106,19 @@ bool TakeWindowPictures(std::map<QString, QImage>& pictures) {
         CVantrelDlg window(env);
         window.OnInitDialog();
         window.show();
-        for (const PictureSpec& spec : kPictures) {
-            window.OnCommand(InfoOf(spec.model).command);
-            if (spec.option >= 0)
-                window.Page().SelectOption(QStringLiteral("ProtocolSelect"), spec.option);
+        for (const PictureSpec& shot : kPictures) {
+            window.OnCommand(InfoOf(shot.model).command);
+            if (shot.option >= 0)
+                window.Page().SelectOption(QStringLiteral("ProtocolSelect"), shot.option);
             window.OnPollButton();
             QCoreApplication::processEvents();
             const QImage picture =
-                spec.command == 0 ? window.grab().toImage() : PictureOfModal(window, spec.command);
+                shot.command == 0 ? window.grab().toImage() : PictureOfModal(window, shot.command);
             if (picture.isNull()) {
-                std::fprintf(stderr, "make_guides: no picture of %s\n", spec.name);
+                std::fprintf(stderr, "make_guides: no picture of %s\n", shot.name);
                 ok = false;
             }
-            pictures[QString::fromLatin1(spec.name)] = picture;
+            pictures[QString::fromLatin1(shot.name)] = picture;
         }
         for (const auto& box : boxes.boxes)
             std::fprintf(stderr, "make_guides: note: a box said \"%s\"\n", qPrintable(box.text));
