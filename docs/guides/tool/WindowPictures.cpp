@@ -46,6 +46,7 @@ constexpr PictureSpec kPictures[] = {
     {"dune-bn-parameters", Model::Dune, 3, kCmdParameters},
     {"dune-mb-page", Model::Dune, 4, 0},
     {"dune-mb-parameters", Model::Dune, 4, kCmdParameters},
+    {"dune-net-parameters", Model::Dune, 5, kCmdParameters},
     {"eskar-page", Model::Eskar, 0, 0},
     {"eskar-sensor-parameters", Model::Eskar, 0, kCmdParameters},
     {"eskar-pulse-parameters", Model::Eskar, 1, kCmdParameters},
