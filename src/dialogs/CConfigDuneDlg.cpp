@@ -179,22 +179,26 @@ void CConfigDuneDlg::ShowSensorType(bool shown) {
     for (const int id : {kSensorTypeLabelId, kThermistorId, kRtd100Id, kRtd1kId}) Show(id, shown);
 }
 
-void CConfigDuneDlg::ApplyDefaults() {
+void CConfigDuneDlg::SetMeasurementDefaults() {
     record_.KFactor = 1.0;
     record_.Offset = 0;
     record_.InputType = 'p';
     record_.TempUnits = 'F';
     record_.FlowRateFactor = 1.0;
     record_.FlowTotalFactor = 1.0;
-    record_.PulseSource = "energy";
     record_.UnitsPerPulse = 1.0;
-    record_.PulseWidth = 50;
     record_.CalcMethod = "absolute";
     record_.EnergyRateFactor = 1.0;
     record_.EnergyTotalFactor = 1.0;
     record_.FlowFilter = kDuneFlowFilterDefault;
-    record_.EnergyFilter = kDuneEnergyFilterDefault;
     record_.TempRange = 0;
+}
+
+void CConfigDuneDlg::ApplyDefaults() {
+    SetMeasurementDefaults();
+    record_.PulseSource = "energy";
+    record_.PulseWidth = 50;
+    record_.EnergyFilter = kDuneEnergyFilterDefault;
     ShowParameters();
 }
 

@@ -55,6 +55,9 @@ protected:
     std::optional<int> PulseWidthRow(double pulseWidth) const;
 
     void ApplyDefaults() override;
+    // The measurement settings' factory values every Dune shares; pulse
+    // source, pulse width and energy filter differ and are left as they are.
+    void SetMeasurementDefaults();
     void ShowParameters() override;
     std::optional<QString> CheckEntries() override;
     bool ConfirmSend() override;

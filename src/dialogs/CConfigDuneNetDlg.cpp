@@ -143,22 +143,12 @@ void CConfigDuneNetDlg::BuildNetworkControls() {
 }
 
 void CConfigDuneNetDlg::ApplyDefaults() {
+    SetMeasurementDefaults();
     DuneRecord& r = record_;
-    r.KFactor = 1.0;
-    r.Offset = 0;
-    r.InputType = 'p';
-    r.TempUnits = 'F';
-    r.FlowRateFactor = 1.0;
-    r.FlowTotalFactor = 1.0;
+    // Where the networked meter's factory values differ from the other Dunes'.
     r.PulseSource = "volume";
-    r.UnitsPerPulse = 1.0;
     r.PulseWidth = 10;
-    r.CalcMethod = "absolute";
-    r.EnergyRateFactor = 1.0;
-    r.EnergyTotalFactor = 1.0;
-    r.FlowFilter = 5;
     r.EnergyFilter = 5;
-    r.TempRange = 0;
     r.BitRateCode = 0;
     r.NetworkAddress = 1;
     r.MaxMaster = 127;

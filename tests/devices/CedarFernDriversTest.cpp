@@ -12,6 +12,7 @@
 #include "devices/CFernDevice.h"
 #include "devices/ReplyHelpers.h"
 #include "sim/models/DeviceFloat.h"
+#include "sim/testing/ReplyTable.h"
 #include "tests/devices/DeviceTestSupport.h"
 
 namespace {
@@ -19,18 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 using devtest::PortOnVirtualTime;
 using vantrel::sim::EncodeDeviceFloat;
-
-// Answers each command with its scripted reply, or not at all.
-class MapInstrument : public vantrel::sim::LineInstrument {
-public:
-    std::map<std::string, std::string> replies;
-
-protected:
-    std::string handleCommand(const std::string& command, vantrel::Duration) override {
-        const auto it = replies.find(command);
-        return it == replies.end() ? std::string() : it->second;
-    }
-};
 
 using Lines = std::vector<std::pair<std::string, std::string>>;
 
@@ -62,7 +51,8 @@ const Lines kFernLines = {
 };
 
 struct Rig {
-    std::shared_ptr<MapInstrument> instrument = std::make_shared<MapInstrument>();
+    std::shared_ptr<vantrel::testing::ReplyTable> instrument =
+        std::make_shared<vantrel::testing::ReplyTable>();
     PortOnVirtualTime rig;
     explicit Rig(Model model) : rig(instrument, false, model) {}
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "sim/Instrument.h"
+#include "sim/testing/ReplyTable.h"
 #include "sim/testing/SimulatedPort.h"
 
 namespace devtest {
@@ -32,6 +33,15 @@ struct PortOnVirtualTime : vantrel::testing::SimulatedPort {
         : SimulatedPort(model, std::move(farEnd), emulateTiming) {
         EXPECT_EQ(openResult, 0);
     }
+};
+
+// A driver on virtual time whose instrument answers from a reply table.
+template <class Driver, Model kModel>
+struct ScriptedRig {
+    std::shared_ptr<vantrel::testing::ReplyTable> instrument =
+        std::make_shared<vantrel::testing::ReplyTable>();
+    PortOnVirtualTime port{instrument, false, kModel};
+    Driver Device() { return Driver(port.Context()); }
 };
 
 }  // namespace devtest

@@ -14,23 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 using devtest::PortOnVirtualTime;
 
-// Answers each command with its scripted reply, nothing for the others.
-class ScriptedDune : public vantrel::sim::LineInstrument {
-public:
-    std::map<std::string, std::string> replies;
-
-protected:
-    std::string handleCommand(const std::string& command, vantrel::Duration) override {
-        const auto it = replies.find(command);
-        return it == replies.end() ? std::string() : it->second;
-    }
-};
-
-struct Rig {
-    std::shared_ptr<ScriptedDune> instrument = std::make_shared<ScriptedDune>();
-    PortOnVirtualTime port{instrument, false, Model::Dune};
-    CDuneDevice Device() { return CDuneDevice(port.Context()); }
-};
+using Rig = devtest::ScriptedRig<CDuneDevice, Model::Dune>;
 
 std::string Common(std::string_view version) {
     return "\r\nversion " + std::string(version) +

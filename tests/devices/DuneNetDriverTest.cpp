@@ -19,22 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using devtest::PortOnVirtualTime;
 
-class ScriptedDuneNet : public vantrel::sim::LineInstrument {
-public:
-    std::map<std::string, std::string> replies;
-
-protected:
-    std::string handleCommand(const std::string& command, vantrel::Duration) override {
-        const auto it = replies.find(command);
-        return it == replies.end() ? std::string() : it->second;
-    }
-};
-
-struct Rig {
-    std::shared_ptr<ScriptedDuneNet> instrument = std::make_shared<ScriptedDuneNet>();
-    PortOnVirtualTime port{instrument, false, Model::Dune};
-    CDuneDevice Device() { return CDuneDevice(port.Context()); }
-};
+using Rig = devtest::ScriptedRig<CDuneDevice, Model::Dune>;
 
 struct CountingProgress : ProgressSink {
     int steps = 0;

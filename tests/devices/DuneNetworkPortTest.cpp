@@ -18,23 +18,7 @@ using devtest::PortOnVirtualTime;
 using vantrel::sim::DuneSimulator;
 using vantrel::sim::DuneVariant;
 
-// Answers each command (without its CR) with a fixed text; silence for the rest.
-class PortReplies : public vantrel::sim::LineInstrument {
-public:
-    std::map<std::string, std::string> replies;
-
-protected:
-    std::string handleCommand(const std::string& command, vantrel::Duration) override {
-        const auto it = replies.find(command);
-        return it == replies.end() ? std::string() : it->second;
-    }
-};
-
-struct Rig {
-    std::shared_ptr<PortReplies> instrument = std::make_shared<PortReplies>();
-    PortOnVirtualTime port{instrument, false, Model::Dune};
-    CDuneDevice Device() { return CDuneDevice(port.Context()); }
-};
+using Rig = devtest::ScriptedRig<CDuneDevice, Model::Dune>;
 
 TEST(DuneNetworkPort, ReadsTurnRepliesIntoValues) {
     using Read = int (CDuneDevice::*)();

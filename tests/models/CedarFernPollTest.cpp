@@ -8,23 +8,13 @@
 #include "models/CedarFernBindings.h"
 #include "sim/Instrument.h"
 #include "sim/models/DeviceFloat.h"
+#include "sim/testing/ReplyTable.h"
 #include "sim/testing/SimulatedPort.h"
 
 namespace {
 
 using vantrel::sim::EncodeDeviceFloat;
 using vantrel::testing::SimulatedPort;
-
-class MapInstrument : public vantrel::sim::LineInstrument {
-public:
-    std::map<std::string, std::string> replies;
-
-protected:
-    std::string handleCommand(const std::string& command, vantrel::Duration) override {
-        const auto it = replies.find(command);
-        return it == replies.end() ? std::string() : it->second;
-    }
-};
 
 std::string CedarReply(float rate, float factor) {
     std::string r = "\r\nv3.12\r\nz=0012\r\np\r\nk=" + EncodeDeviceFloat(1.0f) +
@@ -56,7 +46,7 @@ TEST(CedarPoll, AlarmTextsFollowTheActivatedByteOfEachWord) {
         {"00000000", "00000000", "", ""},
     };
     for (const Case& c : cases) {
-        auto instrument = std::make_shared<MapInstrument>();
+        auto instrument = std::make_shared<vantrel::testing::ReplyTable>();
         instrument->replies["v"] = CedarReply(12.345f, 3.785412f);
         instrument->replies["h"] = std::string("\r\nh=") + c.high + "\r\n";
         instrument->replies["l"] = std::string("\r\nl=") + c.low + "\r\n";
@@ -73,7 +63,7 @@ TEST(CedarPoll, AlarmTextsFollowTheActivatedByteOfEachWord) {
 }
 
 TEST(CedarPoll, ASilentAlarmQueryShowsTheBoxButKeepsAutoPollAndTheEarlierWrites) {
-    auto instrument = std::make_shared<MapInstrument>();
+    auto instrument = std::make_shared<vantrel::testing::ReplyTable>();
     instrument->replies["v"] = CedarReply(1.0f, 1.0f);
     instrument->replies["h"] = "\r\nh=00000000\r\n";
     SimulatedPort sim(Model::Cedar, instrument);
