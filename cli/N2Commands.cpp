@@ -56,7 +56,7 @@ int RunN2SetAddress(const CliArgs& args) {
     };
     const auto from = NumberIn(value("--from"), 0, kN2LastAddress);
     const auto to = NumberIn(value("--to"), 1, kN2LastAddress);
-    // The same address twice could not tell a refusal from success.
+    // The same address twice would change nothing.
     if (!from || !to || *from == *to) {
         std::fprintf(stderr,
                      "vantrel-cli n2-set-address: --from 0-255 and a different --to 1-255 "
@@ -70,7 +70,7 @@ int RunN2SetAddress(const CliArgs& args) {
     CliDriverState state;
     CDuneDevice device(state.Context(port));
     const auto wanted = static_cast<std::uint8_t>(*to);
-    if (device.N2SetAddress(static_cast<std::uint8_t>(*from), wanted) != wanted) {
+    if (!device.N2SetAddress(static_cast<std::uint8_t>(*from), wanted)) {
         std::fprintf(stderr, "Unable To Set Address\n");
         return 1;
     }

@@ -7,6 +7,7 @@
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "devices/RecordField.h"
+#include "platform/ShownText.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr const char* kUsage =
 void Print(const PollOutcome& outcome, bool json) {
     if (!json) {
         for (const PageWrite& write : outcome.writes)
-            std::printf("%s: %s\n", write.id.c_str(), write.value.c_str());
+            std::printf("%s: %s\n", write.id.c_str(), vantrel::ShownText(write.value).c_str());
         return;
     }
     std::string out = "{";

@@ -7,6 +7,7 @@
 
 #include "devices/ReadRetry.h"
 #include "models/SettingsRecordAccess.h"
+#include "platform/ShownText.h"
 #include "platform/TextFile.h"
 #include "serial/CSerialPort.h"
 
@@ -34,9 +35,11 @@ void PrintSettings(const SettingsRecord& record, std::ostream& out) {
     const auto fields = record.Fields();
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (fields[i].IsSetting())
-            out << "  " << fields[i].name << " = " << RecordValueText(record.Get(i)) << "\n";
+            out << "  " << fields[i].name << " = " << vantrel::ShownText(RecordValueText(record.Get(i)))
+                << "\n";
     out << "As the parameter dialog shows them:\n";
-    for (const auto& [label, text] : record.Shown()) out << "  " << label << " = " << text << "\n";
+    for (const auto& [label, text] : record.Shown())
+        out << "  " << label << " = " << vantrel::ShownText(text) << "\n";
 }
 
 bool ReadTwice(SettingsRecord& record, const DriverContext& context, std::ostream& err,
@@ -115,7 +118,8 @@ int ReportReadBack(const SettingsRecord& sent, const SettingsRecord& read, std::
         if (field.codec->sameAfterWrite(field.settingKey, value, read.Get(i))) continue;
         ++missed;
         err << field.name << " did not stick: sent " << FieldValueText(value)
-            << ", the instrument reports " << RecordValueText(read.Get(i)) << "\n";
+            << ", the instrument reports " << vantrel::ShownText(RecordValueText(read.Get(i)))
+            << "\n";
     }
     return missed;
 }

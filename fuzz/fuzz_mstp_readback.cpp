@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)UnitsText(ReplyUnits(buffer));
 
     // Whole by our check means whole by the simulators' framer.
-    if (MsTpReplyOctetsMissing(input) == std::optional<std::size_t>(0)) {
+    if (IsGoodMsTpReply(input)) {
         vantrel::sim::MsTpFramer framer;
         std::vector<std::string> frames;
         framer.feed(input, vantrel::Duration{0}, frames);
@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 : fuzzrig::FramedReplyRig::Wrap());
     std::size_t lines = 0;
     RunMstpReadback(&rig.port, true, [&lines](const std::string&) { ++lines; });
-    if (lines == 0 || lines > 23) __builtin_trap();
+    // 23 lines at most, 24 when an invalid reply is named before the halt.
+    if (lines == 0 || lines > 24) __builtin_trap();
     return 0;
 }

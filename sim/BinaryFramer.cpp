@@ -32,6 +32,10 @@ void BinaryFramer::garble(std::string& reply, std::uint32_t& noise) const {
     reply.back() = static_cast<char>(reply.back() ^ static_cast<char>(1u | (noise >> 8)));
 }
 
+void BinaryFramer::spoilCheck(std::string& reply, bool) const {
+    if (!reply.empty()) reply.back() = static_cast<char>(reply.back() ^ 0x5A);
+}
+
 void BinaryFramer::truncate(std::string& reply) const {
     if (!reply.empty()) reply.pop_back();
 }

@@ -23,6 +23,9 @@ public:
     void garble(std::string& reply, std::uint32_t& noise) const override;
     // One octet short.
     void truncate(std::string& reply) const override;
+    // The last octet of the CRC changed; the header too, unless the framing
+    // has a header check of its own.
+    void spoilCheck(std::string& reply, bool header) const override;
 
     void setRefusal(RefusalMaker maker) { refusal_ = std::move(maker); }
 

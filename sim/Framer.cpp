@@ -6,6 +6,8 @@ std::string Framer::dropKey(std::string reply, std::string_view) const {
     return reply;
 }
 
+void Framer::spoilCheck(std::string&, bool) const {}
+
 std::string DropKeyLine(std::string reply, std::string_view key) {
     if (key.empty()) return reply;
     const std::string needle = "\r\n" + std::string(key);

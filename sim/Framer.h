@@ -32,6 +32,10 @@ public:
     virtual void garble(std::string& reply, std::uint32_t& noise) const = 0;
     // Cuts the reply short.
     virtual void truncate(std::string& reply) const = 0;
+    // Makes the reply's check value wrong and leaves the rest (with
+    // `header`, the header's check value where the framing has one). A
+    // framing without check values leaves the reply as it is.
+    virtual void spoilCheck(std::string& reply, bool header) const;
 };
 
 // CR-terminated command lines: LF is ignored, and a runaway line without CR

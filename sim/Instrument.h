@@ -29,6 +29,11 @@ struct FaultKnobs {
     std::string dropKey;    // leaves out the line of this key (e.g. "u=")
     bool garble = false;    // corrupts every reply
     bool truncate = false;  // cuts every reply short
+    // Every reply intact but for its check value (a data CRC, an N2
+    // checksum; with `header`, an MS/TP header CRC instead).
+    bool badCheck = false;
+    bool badHeaderCheck = false;
+    bool noise = false;  // every reply replaced with as many random octets
     Duration responseDelay = std::chrono::milliseconds(20);
     int expectedBaud = 0;  // 0: any speed; else other speeds give silence
 };
@@ -52,6 +57,11 @@ public:
 
 protected:
     explicit Instrument(std::unique_ptr<Framer> framer = std::make_unique<LineFramer>());
+    // Spoils the reply's check value (the header's with `header`); the
+    // framer's way unless the instrument frames its replies itself.
+    virtual void spoilCheck(std::string& reply, bool header) const {
+        framer_->spoilCheck(reply, header);
+    }
     // The answer to one whole request; empty for no answer.
     virtual std::string handleFrame(const std::string& /*frame*/, Duration /*now*/) { return {}; }
 

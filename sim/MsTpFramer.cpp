@@ -26,6 +26,11 @@ std::string MsTpFrame(std::uint8_t type, std::uint8_t destination, std::uint8_t 
     return frame;
 }
 
+void MsTpFramer::spoilCheck(std::string& reply, bool header) const {
+    if (!header) return BinaryFramer::spoilCheck(reply, false);
+    if (reply.size() >= kHeaderLength) reply[7] = static_cast<char>(reply[7] ^ 0x5A);
+}
+
 BinaryFramer::Scan MsTpFramer::scan(std::string_view pending) const {
     if (Octet(pending[0]) != 0x55) return {Scan::NotAFrame, 1};
     if (pending.size() < 2) return {Scan::NeedMore};

@@ -28,6 +28,9 @@ public:
 
     MsTpFramer() : BinaryFramer(kFrameAbort) {}
 
+    // `header`: the header CRC is wrong instead of the data CRC.
+    void spoilCheck(std::string& reply, bool header) const override;
+
 protected:
     // Frames with a bad header CRC are not frames (the hunt for the preamble
     // goes on at the next octet); frames with a bad data CRC are skipped whole.

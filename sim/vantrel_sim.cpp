@@ -51,7 +51,7 @@ void PrintUsage(std::FILE* to) {
                  "                   [--expect CMD --reply TEXT]... [--script FILE]...\n"
                  "                   [--silent] [--refuse] [--drop-key KEY] [--garble] "
                  "[--truncate]\n"
-                 "                   [--delay MS]\n"
+                 "                   [--bad-check] [--bad-header-check] [--noise] [--delay MS]\n"
                  "Serves one simulated instrument on a new pseudo-terminal and prints its\n"
                  "path as the first line. Stops on SIGINT or SIGTERM.\n"
                  "  --model NAME    %s (default %s)\n"
@@ -67,6 +67,10 @@ void PrintUsage(std::FILE* to) {
                  "  --drop-key KEY  leave out a key    --garble   corrupt some reply bytes\n"
                  "                  (dune/bn's MS/TP port: an object, e.g. av3, loses its name)\n"
                  "  --truncate      cut every reply short\n"
+                 "  --bad-check     every reply's check value wrong, the rest intact (an\n"
+                 "                  N2 checksum, a Modbus or MS/TP data CRC)\n"
+                 "  --bad-header-check  every MS/TP reply's header CRC wrong\n"
+                 "  --noise         every reply replaced with as many random octets\n"
                  "  --delay MS      answer MS milliseconds after the command\n",
                  ModelList().c_str(), kScripted);
 }
@@ -109,6 +113,12 @@ std::optional<int> Parse(int argc, char** argv, SimOptions& o) {
             o.faults.garble = true;
         } else if (arg == "--truncate") {
             o.faults.truncate = true;
+        } else if (arg == "--bad-check") {
+            o.faults.badCheck = true;
+        } else if (arg == "--bad-header-check") {
+            o.faults.badHeaderCheck = true;
+        } else if (arg == "--noise") {
+            o.faults.noise = true;
         } else if (arg == "--model" || arg == "--variant" || arg == "--link" ||
                    arg == "--port-role" || arg == "--drop-key" || arg == "--script" ||
                    arg == "--expect" || arg == "--reply" || arg == "--baud" || arg == "--delay") {

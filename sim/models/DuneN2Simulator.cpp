@@ -53,7 +53,17 @@ std::string N2Reply(std::string_view body) {
     return std::string(body) + Hex(Sum(body), 2) + "\r";
 }
 
+void SpoilN2Checksum(std::string& reply) {
+    if (reply.size() < 3 || reply.back() != '\r') return;
+    char& digit = reply[reply.size() - 2];
+    digit = digit == '0' ? '1' : '0';
+}
+
 DuneN2Simulator::DuneN2Simulator() : DuneSimulator(DuneVariant::N2) {}
+
+void DuneN2Simulator::spoilCheck(std::string& reply, bool) const {
+    SpoilN2Checksum(reply);
+}
 
 std::string DuneN2Simulator::handleCommand(const std::string& frame, Duration now) {
     return Respond(frame, now);

@@ -25,6 +25,7 @@ public:
 
 protected:
     std::string handleCommand(const std::string& command, Duration now) override;
+    void spoilCheck(std::string& reply, bool header) const override;
 
 private:
     std::string Answer(std::string_view command, Duration now);
@@ -34,5 +35,7 @@ private:
 
 // "body" + its two checksum digits + CR, as the N2 port answers.
 std::string N2Reply(std::string_view body);
+// The reply with a wrong checksum: its last digit changed, the rest kept.
+void SpoilN2Checksum(std::string& reply);
 
 }  // namespace vantrel::sim

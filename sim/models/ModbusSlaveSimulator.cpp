@@ -114,6 +114,10 @@ public:
         char& digit = reply[reply.size() - 3];
         digit = digit == '0' ? '1' : '0';
     }
+    void spoilCheck(std::string& reply, bool) const override {
+        std::uint32_t unused = 0;
+        garble(reply, unused);
+    }
 
 protected:
     Scan scan(std::string_view pending) const override {

@@ -18,6 +18,7 @@ public:
 
 protected:
     std::string handleCommand(const std::string& command, Duration now) override;
+    void spoilCheck(std::string& reply, bool) const override { SpoilN2Checksum(reply); }
 
 private:
     std::vector<std::shared_ptr<DuneN2Simulator>> meters_;

@@ -122,7 +122,9 @@ public:
     int EnergyRateUnitsIndex(const DuneRecord& record) const;
     int EnergyTotalUnitsIndex(const DuneRecord& record) const;
 
-    // N2 port (DuneN2.cpp).
+    // N2 port (DuneN2.cpp). A reply counts only as a whole frame whose
+    // checksum holds; its text (without checksum and CR) is what the
+    // operations get. Anything else is no reply.
     int N2Exchange(std::uint8_t address, std::string_view command, std::string& reply);
     void N2SendFrame(std::string_view frame, std::string& reply);
     int N2Identify(std::uint8_t address);
@@ -130,9 +132,12 @@ public:
     int N2Poll(DuneRecord& record);
     int N2WriteParameters(const DuneRecord& record);
     void N2ResetTotals(const DuneRecord& record);
-    // The address the instrument has afterwards: `newAddress` when it
-    // accepted, else `current`. Shows nothing; the caller tells the user.
-    std::uint8_t N2SetAddress(std::uint8_t current, std::uint8_t newAddress);
+    // True when the instrument at `current` took `newAddress` (it then
+    // answers there); false when it refused or gave no good reply, and it
+    // keeps `current`. A result, not an address, so that a refusal to give
+    // an instrument the address it already has still shows. Shows nothing;
+    // the caller tells the user.
+    bool N2SetAddress(std::uint8_t current, std::uint8_t newAddress);
 
     // Network port set-up through the service port (DuneNetworkPort.cpp).
     // The address (1 when the instrument gives one outside 1 to 255), or

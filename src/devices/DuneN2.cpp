@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "devices/CDuneDevice.h"
 #include "devices/ReplyHelpers.h"
@@ -41,38 +42,37 @@ std::string IntegerHex(double value) {
 
 // The instrument's turnaround: it listens again this long after its reply.
 constexpr auto kTurnaround = std::chrono::milliseconds(20);
+// Two checksum digits and the CR after a reply's text.
+constexpr std::size_t kReplyTrailer = 3;
 
-// A whole reply frame: the text, two checksum digits (the sum of the text's
-// characters, as upper-case hex) and one CR at the very end.
-bool IsWholeReply(std::string_view reply) {
-    if (reply.size() < 4 || reply.back() != '\r') return false;
-    if (reply.find('\r') != reply.size() - 1) return false;
-    const std::string_view text = reply.substr(0, reply.size() - 3);
+// The text of a reply frame: its characters, then two checksum digits (the
+// sum of the text's characters, as upper-case hex) and a CR. None when the
+// checksum does not hold: such a frame is no reply.
+std::optional<std::string> CheckedReplyText(std::string_view frame) {
+    if (frame.size() < kReplyTrailer || frame.back() != '\r') return std::nullopt;
+    const std::string_view text = frame.substr(0, frame.size() - kReplyTrailer);
     unsigned sum = 0;
     for (const char c : text) sum += static_cast<unsigned char>(c);
-    return reply.substr(reply.size() - 3, 2) == Hex(sum & 0xFFu, 2);
+    if (frame.substr(text.size(), 2) != Hex(sum & 0xFFu, 2)) return std::nullopt;
+    return std::string(text);
 }
 
-// One reply of at most `room` bytes. A whole frame ends at its CR; anything
-// else is read the plain way, until the line has been quiet for 0.5 s, so the
-// text is what that read would have given.
-std::string ReadN2Reply(CSerialPort& port, std::size_t room) {
-    std::string reply(room + 1, '\0');
+// One reply of at most `room` bytes: it ends at its CR, and it is the text
+// before the checksum when the checksum holds. Anything else (no CR before
+// the line went quiet for 0.5 s, a full buffer, a wrong checksum) is no
+// reply, and a wrong checksum fails the exchange at once: the bytes of a
+// damaged frame are not worth another quiet time. Bytes after the CR are
+// left to the next request's purge.
+std::optional<std::string> ReadN2Reply(CSerialPort& port, std::size_t room) {
+    std::string received(room + 1, '\0');
     std::size_t length = room;
-    port.ReadUntil(reply.data(), length, "\r", 1, 1);
-    reply.resize(length);
-    if (IsWholeReply(reply)) {
-        port.Wait(kTurnaround);
-        return reply;
-    }
-    // Silence ended it (no CR), or the buffer is full: the plain read ends
-    // there too. A CR in a damaged or longer reply: read on as it would.
-    if (reply.find('\r') != std::string::npos && length < room) {
-        std::string rest;
-        port.Read(rest, room - length, 0);
-        reply += rest;
-    }
-    return reply;
+    port.ReadUntil(received.data(), length, "\r", 1, 1);
+    received.resize(length);
+    const std::size_t end = received.find('\r');
+    if (end == std::string::npos) return std::nullopt;
+    auto text = CheckedReplyText(std::string_view(received).substr(0, end + 1));
+    if (text) port.Wait(kTurnaround);
+    return text;
 }
 
 bool Accepted(std::string_view reply) {
@@ -196,8 +196,10 @@ int CDuneDevice::N2Exchange(std::uint8_t address, std::string_view command, std:
     reply.clear();
     if (!context_.port) return 1;
     context_.port->Write(AppendN2Checksum(">" + Hex(address, 2) + std::string(command)));
-    reply = ReadN2Reply(*context_.port, kReplyRoom);
-    return reply.empty() ? 1 : 0;
+    const auto text = ReadN2Reply(*context_.port, kReplyRoom);
+    if (!text) return 1;
+    reply = *text;
+    return 0;
 }
 
 void CDuneDevice::N2SendFrame(std::string_view frame, std::string& reply) {
@@ -205,17 +207,14 @@ void CDuneDevice::N2SendFrame(std::string_view frame, std::string& reply) {
     reply.clear();
     if (!context_.port) return;
     context_.port->Write(frame);
-    reply = ReadN2Reply(*context_.port, kReplyRoom);
+    reply = ReadN2Reply(*context_.port, kReplyRoom).value_or(std::string());
 }
 
 int CDuneDevice::N2Identify(std::uint8_t address) {
     std::string reply;
-    N2Exchange(address, "F", reply);
-    // The reply is "A", the number, two checksum characters and CR: the
-    // checksum is left out so that its digits never join the number.
-    while (!reply.empty() && (reply.back() == '\r' || reply.back() == '\n')) reply.pop_back();
-    if (reply.size() < 2 + 2) return 0;
-    reply.resize(reply.size() - 2);
+    // "A" and the number; the checksum is not part of the reply text, so its
+    // digits never join the number.
+    if (N2Exchange(address, "F", reply) != 0 || reply.size() < 2) return 0;
     return LeadingInteger(std::string_view(reply).substr(1));
 }
 
@@ -225,8 +224,9 @@ int CDuneDevice::N2ReadObjects(DuneRecord& record, bool pollOnly) {
     for (const N2Object& object : kObjects) {
         if (pollOnly && !object.polled) continue;
         N2Exchange(record.N2Address, object.readCommand, reply);
-        // Only an accepted reply that holds the whole value is a value; a
-        // refusal read as digits would be shown and written back as 0.
+        // Only an accepted reply with a good checksum that holds the whole
+        // value is a value; a refusal read as digits would be shown and
+        // written back as 0, and a damaged frame as whatever it holds.
         const std::size_t digits = object.isFloat ? kFloatDigits : kIntegerDigits;
         if (!Accepted(reply) || reply.size() < kValueOffset + digits) return kReadRefused;
         object.store(record, std::string_view(reply).substr(kValueOffset, digits));
@@ -260,8 +260,8 @@ void CDuneDevice::N2ResetTotals(const DuneRecord& record) {
     N2Exchange(record.N2Address, "72040001", reply);
 }
 
-std::uint8_t CDuneDevice::N2SetAddress(std::uint8_t current, std::uint8_t newAddress) {
+bool CDuneDevice::N2SetAddress(std::uint8_t current, std::uint8_t newAddress) {
     std::string reply;
     N2Exchange(current, "EF0D2" + Hex(newAddress, 4), reply);
-    return Accepted(reply) ? newAddress : current;
+    return Accepted(reply);
 }

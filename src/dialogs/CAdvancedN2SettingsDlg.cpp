@@ -104,10 +104,13 @@ void CAdvancedN2SettingsDlg::Assign() {
         Operation operation(*this);
         CSerialPort::ExchangeGuard guard(*context.port);
         CDuneDevice device(context);
-        const std::uint8_t now = device.N2SetAddress(current_, wanted);
-        refused = now != wanted;
-        assigned_ = assigned_ || !refused;
-        current_ = now == 0 ? kN2DefaultAddress : now;
+        // Told by the result, not by the address: assigning the address the
+        // instrument already has (the list opens on it) may be refused too.
+        refused = !device.N2SetAddress(current_, wanted);
+        if (!refused) {
+            assigned_ = true;
+            current_ = wanted;
+        }
         ShowCurrent();
     }
     // Told once the line is free again, so the box holds no exchange open.

@@ -16,8 +16,10 @@ class CSerialPort;
 
 namespace vantrel::netproto {
 
-// How many octets the reply received so far still lacks: 0 when it is a
-// whole valid frame, nullopt when it is not (or no longer can be) one.
+// How many octets the reply received so far still lacks: 0 when the read is
+// done (a whole valid frame is in, or, for a reader that says so, what came
+// can no longer be one and the caller rejects it without a quiet time);
+// nullopt when it is no frame and the read goes on the plain way.
 using OctetsMissing = std::function<std::optional<std::size_t>(std::string_view received)>;
 
 // At most `room` octets; `quietCount` as for CSerialPort::Read.

@@ -113,22 +113,40 @@ std::string_view UnitsText(std::uint32_t units) {
     return {};
 }
 
-std::optional<std::size_t> MsTpReplyOctetsMissing(std::string_view received) {
+namespace {
+
+// Where a reply stands: octets still to come, or done (then good or not).
+struct ReplyState {
+    std::size_t lacking = 0;
+    bool good = false;
+};
+
+ReplyState JudgeReply(std::string_view received) {
     constexpr std::string_view kPreamble = "\x55\xFF";
     const std::size_t seen = std::min(received.size(), kPreamble.size());
-    if (received.substr(0, seen) != kPreamble.substr(0, seen)) return std::nullopt;
-    if (received.size() < kHeaderLength) return kHeaderLength - received.size();
-    if (MsTpHeaderCrc(received.substr(2, 5)) != At(received, 7)) return std::nullopt;
+    if (received.substr(0, seen) != kPreamble.substr(0, seen)) return {};
+    if (received.size() < kHeaderLength) return {kHeaderLength - received.size()};
+    if (MsTpHeaderCrc(received.substr(2, 5)) != At(received, 7)) return {};
     const std::size_t dataLength = std::size_t{At(received, 5)} << 8 | At(received, 6);
     // A frame without data is no reply; nor is one longer than the buffer.
     const std::size_t whole = kHeaderLength + dataLength + 2;
-    if (dataLength == 0 || whole > kMsTpReplyBufferSize) return std::nullopt;
-    if (received.size() < whole) return whole - received.size();
+    if (dataLength == 0 || whole > kMsTpReplyBufferSize) return {};
+    if (received.size() < whole) return {whole - received.size()};
     const std::uint16_t crc = MsTpDataCrc(received.substr(kHeaderLength, dataLength));
-    if (received.size() > whole || At(received, whole - 2) != (crc & 0xFF) ||
-        At(received, whole - 1) != (crc >> 8))
-        return std::nullopt;
-    return 0;
+    const bool good = received.size() == whole && At(received, whole - 2) == (crc & 0xFF) &&
+                      At(received, whole - 1) == (crc >> 8);
+    return {0, good};
+}
+
+}  // namespace
+
+std::optional<std::size_t> MsTpReplyOctetsMissing(std::string_view received) {
+    return JudgeReply(received).lacking;
+}
+
+bool IsGoodMsTpReply(std::string_view received) {
+    const ReplyState state = JudgeReply(received);
+    return state.lacking == 0 && state.good;
 }
 
 }  // namespace vantrel::netproto

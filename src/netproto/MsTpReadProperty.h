@@ -2,8 +2,8 @@
 // The BACnet ReadProperty request the readback sends as an MS/TP frame, and
 // the reader of the meter's reply. The reader takes each value at the fixed
 // offset where a ComplexACK of ReadProperty puts it (two-octet NPDU, the
-// echoed object and property, opening tag 3), as the meter answers it; it
-// checks no CRC and never reads past the reply buffer.
+// echoed object and property, opening tag 3), as the meter answers it, from
+// a frame whose CRCs the exchange has checked; it never reads past the buffer.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -51,9 +51,13 @@ std::uint32_t ReplyUnits(const MsTpReplyBuffer& reply);
 // The unit's text; empty for numbers the table does not hold.
 std::string_view UnitsText(std::uint32_t units);
 
-// How many octets a reply that starts as a frame still lacks: 0 once the
-// whole data frame is in with a good header and data CRC; nullopt when
-// what came is no such frame (then only the quiet time ends the read).
+// How many more octets the read of a reply waits for: those its frame still
+// lacks, or 0 once it is done: a whole frame is in, or what came can be no
+// good frame any more (no preamble, a bad header CRC, a length the buffer
+// cannot hold). Never none: a damaged reply is not worth a quiet time.
 std::optional<std::size_t> MsTpReplyOctetsMissing(std::string_view received);
+// True when `received` is exactly one whole data frame whose header CRC and
+// data CRC hold: only such a frame is a reply.
+bool IsGoodMsTpReply(std::string_view received);
 
 }  // namespace vantrel::netproto

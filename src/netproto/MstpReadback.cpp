@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "netproto/FramedReply.h"
+#include "platform/ShownText.h"
 #include "serial/CSerialPort.h"
 
 namespace vantrel::netproto {
@@ -29,22 +31,42 @@ std::vector<std::uint32_t> ObjectsAfterTheDevice() {
 
 }  // namespace
 
-MsTpReplyBuffer ExchangeReadProperty(CSerialPort& port, std::uint32_t objectIdentifier,
-                                     std::uint8_t property) {
+MsTpExchange ExchangeReadProperty(CSerialPort& port, std::uint32_t objectIdentifier,
+                                  std::uint8_t property) {
     port.Write(BuildReadPropertyRequest(objectIdentifier, property));
-    return ToReplyBuffer(ReadFramedReply(port, kMsTpReplyBufferSize, kQuietCount,
-                                         &MsTpReplyOctetsMissing,
-                                         TurnaroundAt(port.BaudRate(), kTurnaroundBitTimes)));
+    const std::string received =
+        ReadFramedReply(port, kMsTpReplyBufferSize, kQuietCount, &MsTpReplyOctetsMissing,
+                        TurnaroundAt(port.BaudRate(), kTurnaroundBitTimes));
+    MsTpExchange exchange;
+    if (IsGoodMsTpReply(received))
+        exchange.reply = ToReplyBuffer(received);
+    else
+        exchange.badFrame = !received.empty();
+    return exchange;
 }
 
 std::string MstpObjectLine(std::string_view name, double value, std::uint32_t units) {
-    const std::string text(name);
+    const std::string text = vantrel::ShownText(name);
     const int size = std::snprintf(nullptr, 0, "%s = %f ", text.c_str(), value);
     std::string line(static_cast<std::size_t>(size > 0 ? size : 0) + 1, '\0');
     std::snprintf(line.data(), line.size(), "%s = %f ", text.c_str(), value);
     line.pop_back();
     line += UnitsText(units);
     return line;
+}
+
+std::string MstpInvalidReplyLine(std::uint32_t objectIdentifier, std::uint8_t property) {
+    const std::uint32_t type = objectIdentifier >> 22;
+    const std::uint32_t instance = objectIdentifier & 0x3FFFFF;
+    const std::string object = type == kObjectTypeDevice        ? "device"
+                               : type == kObjectTypeAnalogInput ? "analog-input"
+                               : type == kObjectTypeAnalogValue ? "analog-value"
+                                                                : "object type " + std::to_string(type);
+    const std::string what = property == kPropertyObjectName     ? "object-name"
+                             : property == kPropertyPresentValue ? "present-value"
+                             : property == kPropertyUnits        ? "units"
+                                                                 : "property " + std::to_string(property);
+    return "Invalid reply from " + object + " " + std::to_string(instance) + " (" + what + ")";
 }
 
 MstpReadbackEnd RunMstpReadback(CSerialPort* port, bool online,
@@ -54,25 +76,37 @@ MstpReadbackEnd RunMstpReadback(CSerialPort* port, bool online,
         return MstpReadbackEnd::PortClosed;
     }
     const CSerialPort::ExchangeGuard guard(*port);
-    const auto name =
-        ReplyObjectName(ExchangeReadProperty(*port, kMeterDeviceObject, kPropertyObjectName));
-    if (!name) {
+    // The reply of one property, or none when the readback must halt: a
+    // damaged frame is named before the halt, so the user sees which
+    // object failed.
+    auto read = [&](std::uint32_t object,
+                    std::uint8_t property) -> std::optional<MsTpReplyBuffer> {
+        const MsTpExchange exchange = ExchangeReadProperty(*port, object, property);
+        if (!exchange.badFrame) return exchange.reply;
+        addLine(MstpInvalidReplyLine(object, property));
         addLine(std::string(kMstpHalted));
-        return MstpReadbackEnd::Halted;
-    }
-    addLine(*name);
+        return std::nullopt;
+    };
+    auto nameOf = [&](std::uint32_t object) -> std::optional<std::string> {
+        const auto reply = read(object, kPropertyObjectName);
+        if (!reply) return std::nullopt;
+        auto name = ReplyObjectName(*reply);
+        if (!name) addLine(std::string(kMstpHalted));
+        return name;
+    };
+
+    const auto name = nameOf(kMeterDeviceObject);
+    if (!name) return MstpReadbackEnd::Halted;
+    addLine(vantrel::ShownText(*name));
     port->Wait(kBetweenObjects);
     for (const std::uint32_t object : ObjectsAfterTheDevice()) {
-        const auto objectName =
-            ReplyObjectName(ExchangeReadProperty(*port, object, kPropertyObjectName));
-        if (!objectName) {
-            addLine(std::string(kMstpHalted));
-            return MstpReadbackEnd::Halted;
-        }
-        const double value =
-            ReplyPresentValue(ExchangeReadProperty(*port, object, kPropertyPresentValue));
-        const std::uint32_t units = ReplyUnits(ExchangeReadProperty(*port, object, kPropertyUnits));
-        addLine(MstpObjectLine(*objectName, value, units));
+        const auto objectName = nameOf(object);
+        if (!objectName) return MstpReadbackEnd::Halted;
+        const auto value = read(object, kPropertyPresentValue);
+        if (!value) return MstpReadbackEnd::Halted;
+        const auto units = read(object, kPropertyUnits);
+        if (!units) return MstpReadbackEnd::Halted;
+        addLine(MstpObjectLine(*objectName, ReplyPresentValue(*value), ReplyUnits(*units)));
         port->Wait(kBetweenObjects);
     }
     return MstpReadbackEnd::Completed;

@@ -46,6 +46,19 @@ class Dune(clitest.CliTestCase):
         bad = self.cli("poll", "--model", "dune", "--demo", "--n2-address", "256")
         self.assertEqual(bad.returncode, 2)
 
+    def test_n2_replies_with_a_wrong_checksum_are_no_replies(self):
+        for fault in ("--bad-check", "--noise"):
+            with self.subTest(fault=fault):
+                sim = self.start_sim("--model", "dune", "--variant", "n2", fault)
+                poll = self.dune("poll", variant="n2", device=sim.path)
+                self.assertEqual(poll.returncode, 1)
+                self.assertEqual(poll.stdout, "")
+                self.assertIn("Communication Error. Check Cables & Try Again", poll.stderr)
+                set_ = self.dune("set", "KFactor=2.5", variant="n2", device=sim.path)
+                self.assertEqual(set_.returncode, 1)
+                self.assertNotIn("KFactor", set_.stdout)
+                self.assertEqual(sim.stop(), 0)
+
     def test_set_reads_back_and_refuses_what_the_cut_would_change(self):
         for variant in ("plain", "n2"):
             with self.subTest(variant=variant):

@@ -28,6 +28,16 @@ class MstpReadbackTest(clitest.CliTestCase):
         self.assertEqual(lines[7], "Energy Total = 48210.000000 KBTU")
         self.assertEqual(lines[-1], HALTED)
 
+    def test_a_reply_that_is_no_good_frame_halts_naming_the_object(self):
+        for fault in ("--bad-check", "--bad-header-check", "--noise"):
+            with self.subTest(fault=fault):
+                sim = self.start_sim("--model", "dune", "--variant", "bn", fault)
+                result = self.cli("mstp-readback", "--device", sim.path)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stdout.splitlines(),
+                                 ["Invalid reply from device 3000001 (object-name)", HALTED])
+                self.assertEqual(sim.stop(), 0)
+
     def test_usage(self):
         for args, message in (
             (["--model", "alder", "--demo"], "the Alder has no network port"),

@@ -15,6 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using devtest::PortOnVirtualTime;
 using vantrel::sim::DuneN2Simulator;
+using vantrel::sim::N2Reply;
 
 // Answers every frame with the next scripted reply ("" for silence).
 class ScriptedN2 : public vantrel::sim::LineInstrument {
@@ -44,6 +45,9 @@ struct Rig {
     }
 };
 
+// The simulators build their replies with the same checksum code as the
+// driver, so a fault in it would pass every exchange test; these frames,
+// worked out by hand, are what guards it.
 TEST(N2Frames, GoldenFrames) {
     struct Case {
         std::string frame;
@@ -65,15 +69,12 @@ TEST(N2Frames, GoldenFrames) {
 
 TEST(N2Frames, ExchangesSendTheirFrames) {
     Rig<ScriptedN2> rig;
-    rig.instrument->replies = {"A1035\r",
-                               "A00"
-                               "0001"
-                               "7C\r",
-                               "A7A\r"};
+    rig.instrument->replies = {N2Reply("A10"), N2Reply("A000001"), N2Reply("A")};
     EXPECT_EQ(rig.Device().N2Identify(248), 10);
     std::string reply;
     EXPECT_EQ(rig.Device().N2Exchange(248, "150001", reply), 0);
-    EXPECT_EQ(rig.Device().N2SetAddress(248, 5), 5);
+    EXPECT_EQ(reply, "A000001");
+    EXPECT_TRUE(rig.Device().N2SetAddress(248, 5));
     EXPECT_EQ(rig.port.sent, ">F8FC4\r>F8150001A5\r>F8EF0D2000574\r");
 }
 
@@ -91,21 +92,26 @@ public:
     }
 };
 
-TEST(N2Replies, AWholeFrameEndsAtItsCrAnythingElseAtTheQuietTime) {
+TEST(N2Replies, OnlyAFrameWithAGoodChecksumIsAReplyAndADamagedOneFailsAtOnce) {
     struct Case {
         std::string first;
         std::string late;
-        std::string reply;
+        std::string reply;  // the text the exchange gives; "" for none
         vantrel::Duration takes;  // from the end of the request
     };
     const Case cases[] = {
         // "A10" sums to A2: whole, done at the CR and a turnaround gap.
-        {"A10A2\r", "", "A10A2\r", 20ms + 20ms},
-        // A wrong checksum or bytes after the CR: read on until 0.5 s of quiet.
-        {"A1035\r", "X\r", "A1035\rX\r", 20ms + 200ms + 500ms},
-        {"A10A2\rZ", "", "A10A2\rZ", 20ms + 500ms},
-        // No CR: the quiet time ends it.
-        {"A10A2", "", "A10A2", 20ms + 500ms},
+        {"A10A2\r", "", "A10", 20ms + 20ms},
+        // What follows the CR is no part of the reply.
+        {"A10A2\rZ", "", "A10", 20ms + 20ms},
+        // A wrong checksum: no reply, and no quiet time spent on it.
+        {"A1035\r", "X\r", "", 20ms},
+        {"A10A3\r", "", "", 20ms},
+        {"A00" "3F800000" "00\r", "", "", 20ms},
+        // Too short to hold a checksum.
+        {"A\r", "", "", 20ms},
+        // No CR: the quiet time ends it, and it is no reply either.
+        {"A10A2", "", "", 20ms + 500ms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
@@ -114,9 +120,9 @@ TEST(N2Replies, AWholeFrameEndsAtItsCrAnythingElseAtTheQuietTime) {
         far->late = c.late;
         PortOnVirtualTime port(far, false, Model::Dune);
         CDuneDevice dune(port.Context());
-        std::string reply;
+        std::string reply = "stale";
         const auto start = port.clock.now();
-        dune.N2Exchange(248, "F", reply);
+        EXPECT_EQ(dune.N2Exchange(248, "F", reply), c.reply.empty() ? 1 : 0);
         EXPECT_EQ(reply, c.reply);
         EXPECT_LE(port.clock.now() - start, c.takes + 10ms);
         EXPECT_GE(port.clock.now() - start, c.takes - 10ms);
@@ -125,11 +131,21 @@ TEST(N2Replies, AWholeFrameEndsAtItsCrAnythingElseAtTheQuietTime) {
 
 TEST(N2Identify, TheNumberLeavesTheChecksumOut) {
     struct Case {
-        const char* reply;
+        std::string reply;
         int number;
     };
     const Case cases[] = {
-        {"A10C5\r", 10}, {"A1035\r", 10}, {"A7\r", 0}, {"AX135\r", 0}, {"N10C5\r", 10}, {"", 0},
+        {N2Reply("A10"), 10},
+        // "A1" sums to 72: digits that would join the number.
+        {N2Reply("A1"), 1},
+        {N2Reply("A"), 0},
+        {N2Reply("AX1"), 0},
+        // The first letter is not examined.
+        {N2Reply("N10"), 10},
+        // A wrong checksum is no reply.
+        {"A1035\r", 0},
+        {"A10C5\r", 0},
+        {"", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -195,33 +211,70 @@ TEST(N2ReadAll, ReadsEveryObjectOfTheSimulator) {
     EXPECT_EQ(p.CalcMethod, "T1<T2");
 }
 
-TEST(N2ReadAll, ARefusedOrShortReadIsNoValue) {
+TEST(N2ReadAll, ARefusedShortOrDamagedReadIsNoValue) {
     struct Case {
-        const char* reply;
+        std::string reply;
         int result;
     };
     const Case cases[] = {
-        {"A00"
-         "3F800000"
+        {N2Reply("A003F800000"), kReadOk},
+        // Refused, even with digits.
+        {N2Reply("N003F800000"), kReadRefused},
+        {N2Reply("A003F80"), kReadRefused},
+        // Six value digits: the checksum and CR after them are no digits
+        // of the value, even where the checksum would complete it.
+        {N2Reply("A003F8000"), kReadRefused},
+        // A wrong checksum.
+        {"A003F800000"
          "00\r",
-         kReadOk},
-        {"N00"
-         "3F800000"
-         "00\r",
-         kReadRefused},               // refused, even with digits
-        {"A003F80\r", kReadRefused},  // cut short
-        {"", kReadRefused},           // no reply
+         kReadRefused},
+        {"A003F8000C5\r", kReadRefused},
+        {"", kReadRefused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         Rig<ScriptedN2> rig;
-        rig.instrument->replies = {"A10C5\r", c.reply};
-        for (int i = 0; i < 11; ++i) rig.instrument->replies.push_back("A000000000000\r");
+        rig.instrument->replies = {N2Reply("A10"), c.reply};
+        for (int i = 0; i < 11; ++i) rig.instrument->replies.push_back(N2Reply("A0000000000"));
         DuneRecord r;
         r.N2Address = 248;
         r.FlowRate = 7.0;
         EXPECT_EQ(rig.Device().N2Poll(r), c.result);
         EXPECT_EQ(r.FlowRate, c.result == kReadOk ? 1.0 : 7.0);
+    }
+}
+
+// The meter takes every request, but its replies are damaged on the way:
+// nothing it says is a value or an acceptance, and each exchange fails
+// without a quiet time where the damaged reply still ends at its CR.
+TEST(N2Replies, DamagedRepliesReadNothingAndAcceptNothing) {
+    using vantrel::sim::FaultKnobs;
+    const struct {
+        const char* what;
+        bool FaultKnobs::*knob;
+        vantrel::Duration perExchange;  // at most
+    } cases[] = {
+        {"wrong checksum", &FaultKnobs::badCheck, 50ms},
+        {"random octets", &FaultKnobs::noise, 550ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig<DuneN2Simulator> rig;
+        rig.instrument->faults.*c.knob = true;
+        DuneRecord r;
+        r.N2Address = 248;
+        r.KFactor = 2.5;
+        r.FlowRate = 7.0;
+        const DuneRecord before = r;
+        const auto start = rig.port.clock.now();
+        EXPECT_EQ(rig.Device().N2Poll(r), kReadNoReply);
+        EXPECT_EQ(rig.Device().N2ReadAll(r), kReadNoReply);
+        EXPECT_EQ(r, before);
+        // The identify is asked and ignored; the first write is not accepted.
+        EXPECT_EQ(rig.Device().N2WriteParameters(r), kReadNoReply);
+        EXPECT_FALSE(rig.Device().N2SetAddress(248, 5));
+        EXPECT_EQ(std::count(rig.port.sent.begin(), rig.port.sent.end(), '\r'), 1 + 1 + 2 + 1);
+        EXPECT_LE(rig.port.clock.now() - start, 5 * c.perExchange);
     }
 }
 
@@ -299,24 +352,29 @@ TEST(N2ResetTotals, OnlyWhileOnline) {
     EXPECT_LT(rig.instrument->meter.GallonsSinceReset(rig.port.clock.now()), 1.0);
 }
 
-TEST(N2SetAddress, AcceptedOnlyByAFirstA) {
+TEST(N2SetAddress, AcceptedOnlyByAFirstAWithAGoodChecksum) {
     struct Case {
-        const char* reply;
-        int result;
+        std::string reply;
+        bool accepted;
     };
-    // A refusal whose checksum digits hold an "A" is still a refusal.
-    const Case cases[] = {{"A41\r", 5}, {"N4A\r", 248}, {"", 248}};
+    const Case cases[] = {
+        {N2Reply("A"), true},
+        // A refusal whose checksum digits hold an "A" is still a refusal.
+        {N2Reply("NL"), false},
+        {"A40\r", false},
+        {"", false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         Rig<ScriptedN2> rig;
         rig.instrument->replies = {c.reply};
-        EXPECT_EQ(rig.Device().N2SetAddress(248, 5), c.result);
+        EXPECT_EQ(rig.Device().N2SetAddress(248, 5), c.accepted);
     }
 }
 
 TEST(N2SetAddress, TheSimulatorAnswersAtItsNewAddress) {
     Rig<DuneN2Simulator> rig;
-    EXPECT_EQ(rig.Device().N2SetAddress(248, 5), 5);
+    EXPECT_TRUE(rig.Device().N2SetAddress(248, 5));
     EXPECT_EQ(rig.Device().N2Identify(248), 0);
     EXPECT_EQ(rig.Device().N2Identify(5), 10);
 }

@@ -70,12 +70,16 @@ TEST(N2Scan, AnAssignedAddressIsFoundThere) {
     rig.bus->AddMeter(248, 10);
     rig.bus->AddMeter(3, 9);
     CDuneDevice device = rig.Device();
-    EXPECT_EQ(device.N2SetAddress(248, 5), 5);
+    EXPECT_TRUE(device.N2SetAddress(248, 5));
     EXPECT_EQ(rig.bus->Meters().front()->address, 5);
     EXPECT_EQ(device.N2Identify(5), 10);
     EXPECT_EQ(device.N2Identify(248), 0);
-    // An address nobody has is refused: the old one stays.
-    EXPECT_EQ(device.N2SetAddress(77, 6), 77);
+    // An address nobody has is refused, and so is a refused change to the
+    // address a meter already has.
+    EXPECT_FALSE(device.N2SetAddress(77, 6));
+    rig.bus->Meters().back()->refuseWriteNumber = 1;
+    EXPECT_FALSE(device.N2SetAddress(3, 3));
+    EXPECT_EQ(device.N2Identify(3), 9);
 }
 
 }  // namespace

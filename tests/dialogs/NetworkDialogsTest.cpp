@@ -176,6 +176,27 @@ TEST_F(AdvancedN2Test, ARefusedAssignKeepsTheAddressAndSaysSo) {
     EXPECT_TRUE(NoneGreyed());
 }
 
+// The list opens on the current address, so a plain Assign asks for the
+// address the meter already has: a refusal of that must still be told.
+TEST_F(AdvancedN2Test, ARefusedAssignOfTheCurrentAddressSaysSo) {
+    const struct {
+        const char* what;
+        bool meterHere;
+    } cases[] = {{"nobody answers", false}, {"the meter refuses", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bench.messages.boxes.clear();
+        if (c.meterHere) bench.instrument->AddMeter(248, 10).refuseWriteNumber = 1;
+        Open(248);
+        ASSERT_EQ(dialog->SelectedRow(CAdvancedN2SettingsDlg::kNewAddressId), 247);
+        ClickOn(*dialog, CAdvancedN2SettingsDlg::kAssignId);
+        EXPECT_EQ(dialog->CurrentAddress(), 248);
+        EXPECT_FALSE(dialog->AssignedAny());
+        ASSERT_EQ(bench.messages.boxes.size(), 1u);
+        EXPECT_EQ(bench.messages.boxes[0].text, "Unable To Set Address");
+    }
+}
+
 // Answers "A", "B" and "Q" with the test's texts; takes the writes silently.
 class ScriptedPort : public vantrel::sim::LineInstrument {
 public:

@@ -109,7 +109,7 @@ TEST(MsTpReplyReader, NameByItsLengthOctet) {
     EXPECT_EQ(ReplyObjectName(ToReplyBuffer(full)), std::string(256 - 24, 'x'));
 }
 
-TEST(MsTpReplyFraming, EndsOnlyAtAWholeGoodDataFrame) {
+TEST(MsTpReplyFraming, ReadsToTheEndOfAFrameAndTakesOnlyAGoodOne) {
     const std::string reply = vantrel::sim::MsTpFrame(6, 0, 1, "\x01\x00\x30\x05\x0C"s);
     std::string badCrc = reply;
     badCrc.back() = static_cast<char>(badCrc.back() ^ 1);
@@ -117,23 +117,30 @@ TEST(MsTpReplyFraming, EndsOnlyAtAWholeGoodDataFrame) {
     badHeader[7] = static_cast<char>(badHeader[7] ^ 1);
     const struct {
         std::string received;
-        std::optional<std::size_t> missing;
+        std::size_t missing;  // 0: the read is done
+        bool good;
     } cases[] = {
-        {"", 8},
-        {"\x55", 7},
-        {"\x54", std::nullopt},
-        {"\x55\xFE", std::nullopt},
-        {reply.substr(0, 8), 7},
-        {reply.substr(0, 14), 1},
-        {reply, 0},
-        {reply + "\xFF", std::nullopt},
-        {badCrc, std::nullopt},
-        {badHeader.substr(0, 8), std::nullopt},
+        {"", 8, false},
+        {"\x55", 7, false},
+        {reply.substr(0, 8), 7, false},
+        {reply.substr(0, 14), 1, false},
+        {reply, 0, true},
+        // Done at once, without waiting for more: none of these can become
+        // a good frame.
+        {"\x54", 0, false},
+        {"\x55\xFE", 0, false},
+        {reply + "\xFF", 0, false},
+        {badCrc, 0, false},
+        {badHeader.substr(0, 8), 0, false},
+        {badHeader, 0, false},
         // A frame without data answers no ReadProperty.
-        {vantrel::sim::MsTpFrame(7, 0, 1, ""), std::nullopt},
+        {vantrel::sim::MsTpFrame(7, 0, 1, ""), 0, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(MsTpReplyOctetsMissing(c.received), c.missing) << c.received.size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.received.size());
+        EXPECT_EQ(MsTpReplyOctetsMissing(c.received), c.missing);
+        EXPECT_EQ(IsGoodMsTpReply(c.received), c.good);
+    }
 }
 
 // A readback against the Dune BACnet meter's simulator on virtual time.
@@ -215,29 +222,74 @@ TEST(MstpReadback, StopsAtTheFirstObjectWithoutAName) {
     }
 }
 
-TEST(MstpReadback, ReadsTheQuietWayWhenNoWholeFrameComes) {
-    Readback clean;
-    clean.Run();
+TEST(MstpReadback, AReplyThatIsNoGoodFrameHaltsNamingTheObject) {
+    using vantrel::sim::FaultKnobs;
+    const struct {
+        const char* what;
+        bool FaultKnobs::*knob;
+        vantrel::Duration atMost;  // from the request to the halt
+    } cases[] = {
+        // Whole frames with a wrong check value, and octets that cannot
+        // start a frame: failed at once, no quiet time waited out.
+        {"bad data CRC", &FaultKnobs::badCheck, std::chrono::milliseconds(200)},
+        {"bad header CRC", &FaultKnobs::badHeaderCheck, std::chrono::milliseconds(200)},
+        {"garbled", &FaultKnobs::garble, std::chrono::milliseconds(200)},
+        {"random octets", &FaultKnobs::noise, std::chrono::milliseconds(200)},
+        // A frame one octet short waits for that octet until the line is
+        // quiet, then fails.
+        {"one octet short", &FaultKnobs::truncate, std::chrono::milliseconds(2500 + 200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Readback r;
+        r.Meter().faults.*c.knob = true;
+        r.Run();
+        EXPECT_EQ(r.end, MstpReadbackEnd::Halted);
+        EXPECT_EQ(r.lines,
+                  (std::vector<std::string>{"Invalid reply from device 3000001 (object-name)",
+                                            std::string(kMstpHalted)}));
+        EXPECT_EQ(r.Requests(), 1u);
+        EXPECT_LE(r.took, c.atMost);
+    }
 
-    // A bad data CRC on every reply: the same lines, each read after the
-    // quiet time, as the values sit where they always do.
-    Readback garbled;
-    garbled.Meter().faults.garble = true;
-    garbled.Run();
-    EXPECT_EQ(garbled.end, MstpReadbackEnd::Completed);
-    ASSERT_EQ(garbled.lines.size(), clean.lines.size());
-    EXPECT_EQ(garbled.lines[0], clean.lines[0]);
-    EXPECT_EQ(garbled.lines[6], clean.lines[6]);
-    EXPECT_GE(garbled.took, kExchangesOfAWholeReadback * std::chrono::milliseconds(2500));
+    // A bad reply later on: the lines before it stand, its value is not
+    // shown, and nothing more is asked.
+    Readback late;
+    constexpr std::size_t kAv3PresentValue = 1 + 5 * 3 + 2 * 3 + 2;
+    // The simulator has answered a request by the time it is seen sent, so
+    // the fault goes on after the request before.
+    late.rig.onSend = [&late] {
+        if (late.Requests() == kAv3PresentValue - 1) late.Meter().faults.badCheck = true;
+    };
+    late.Run();
+    EXPECT_EQ(late.end, MstpReadbackEnd::Halted);
+    ASSERT_EQ(late.lines.size(), 1u + 5 + 2 + 2);
+    EXPECT_EQ(late.lines[7], "Energy Total = 48210.000000 KBTU");
+    EXPECT_EQ(late.lines[8], "Invalid reply from analog-value 3 (present-value)");
+    EXPECT_EQ(late.lines[9], kMstpHalted);
+    EXPECT_EQ(late.Requests(), kAv3PresentValue);
+}
 
-    // A silent meter: one request, 2.5 s of quiet, halted.
+TEST(MstpReadback, ASilentMeterHaltsAfterOneQuietTime) {
     Readback silent;
     silent.Meter().faults.silent = true;
     silent.Run();
     EXPECT_EQ(silent.end, MstpReadbackEnd::Halted);
+    EXPECT_EQ(silent.lines, std::vector<std::string>{std::string(kMstpHalted)});
     EXPECT_EQ(silent.Requests(), 1u);
     EXPECT_GE(silent.took, std::chrono::milliseconds(2500));
     EXPECT_LT(silent.took, std::chrono::milliseconds(3000));
+}
+
+TEST(MstpReadback, NamesAreShownWithTheirControlCharactersReplaced) {
+    Readback r;
+    r.Meter().network.objects.front().name = "Dune\rBN\x1B[2J";
+    r.Object(kObjectTypeAnalogValue, 4).name = "Off\x07set\x9B\x7F";
+    r.Run();
+    EXPECT_EQ(r.end, MstpReadbackEnd::Completed);
+    ASSERT_EQ(r.lines.size(), 23u);
+    EXPECT_EQ(r.lines[0], "Dune?BN?[2J");
+    EXPECT_EQ(r.lines[9], "Off?set?? = 0.250000 ");
 }
 
 TEST(MstpReadback, TheServicePortAnswersOnTheSameLineAfterward) {

@@ -256,4 +256,43 @@ TEST(InstrumentFaultsTest, FramedRepliesShowEachFault) {
     EXPECT_EQ(Feed(receiver, {good}), std::vector<std::string>{good});
 }
 
+// The check-value knobs spoil that one octet and keep the rest, so a reader
+// that ignored check values would take the reply as good; noise keeps only
+// the length.
+TEST(InstrumentFaultsTest, CheckValueKnobsSpoilOnlyTheirCheck) {
+    const std::string good = MsTpFrame(6, 0, 1, "\x01\x00\x30\x05\x0C"s);
+    const struct {
+        const char* what;
+        bool FaultKnobs::*knob;
+        std::size_t changed;  // the only octet that differs
+    } cases[] = {
+        {"data CRC", &FaultKnobs::badCheck, good.size() - 1},
+        {"header CRC", &FaultKnobs::badHeaderCheck, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FramedEcho instrument(false);
+        instrument.faults.*c.knob = true;
+        Replies out;
+        instrument.receive(kWorkedRequest, 0ms, out);
+        ASSERT_EQ(out.sent.size(), 1u);
+        ASSERT_EQ(out.sent[0].size(), good.size());
+        for (std::size_t i = 0; i < good.size(); ++i)
+            EXPECT_EQ(out.sent[0][i] != good[i], i == c.changed) << i;
+        MsTpFramer receiver;
+        EXPECT_EQ(Feed(receiver, {out.sent[0]}), std::vector<std::string>{});
+    }
+
+    FramedEcho noisy(false);
+    noisy.faults.noise = true;
+    Replies out;
+    noisy.receive(kWorkedRequest, 0ms, out);
+    noisy.receive(kWorkedRequest, 0ms, out);
+    ASSERT_EQ(out.sent.size(), 2u);
+    EXPECT_EQ(out.sent[0].size(), good.size());
+    EXPECT_NE(out.sent[0].substr(0, 2), good.substr(0, 2));
+    // The sequence runs on: two replies are not the same octets.
+    EXPECT_NE(out.sent[0], out.sent[1]);
+}
+
 }  // namespace
