@@ -35,8 +35,8 @@ void PrintSettings(const SettingsRecord& record, std::ostream& out) {
     const auto fields = record.Fields();
     for (std::size_t i = 0; i < fields.size(); ++i)
         if (fields[i].IsSetting())
-            out << "  " << fields[i].name << " = " << vantrel::ShownText(RecordValueText(record.Get(i)))
-                << "\n";
+            out << "  " << fields[i].name << " = "
+                << vantrel::ShownText(RecordValueText(record.Get(i))) << "\n";
     out << "As the parameter dialog shows them:\n";
     for (const auto& [label, text] : record.Shown())
         out << "  " << label << " = " << vantrel::ShownText(text) << "\n";

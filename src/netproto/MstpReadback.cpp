@@ -57,16 +57,16 @@ std::string MstpObjectLine(std::string_view name, double value, std::uint32_t un
 
 std::string MstpInvalidReplyLine(std::uint32_t objectIdentifier, std::uint8_t property) {
     const std::uint32_t type = objectIdentifier >> 22;
-    const std::uint32_t instance = objectIdentifier & 0x3FFFFF;
-    const std::string object = type == kObjectTypeDevice        ? "device"
-                               : type == kObjectTypeAnalogInput ? "analog-input"
-                               : type == kObjectTypeAnalogValue ? "analog-value"
-                                                                : "object type " + std::to_string(type);
-    const std::string what = property == kPropertyObjectName     ? "object-name"
-                             : property == kPropertyPresentValue ? "present-value"
-                             : property == kPropertyUnits        ? "units"
-                                                                 : "property " + std::to_string(property);
-    return "Invalid reply from " + object + " " + std::to_string(instance) + " (" + what + ")";
+    std::string object = "object type " + std::to_string(type);
+    if (type == kObjectTypeDevice) object = "device";
+    if (type == kObjectTypeAnalogInput) object = "analog-input";
+    if (type == kObjectTypeAnalogValue) object = "analog-value";
+    std::string what = "property " + std::to_string(property);
+    if (property == kPropertyObjectName) what = "object-name";
+    if (property == kPropertyPresentValue) what = "present-value";
+    if (property == kPropertyUnits) what = "units";
+    return "Invalid reply from " + object + " " + std::to_string(objectIdentifier & 0x3FFFFF) +
+           " (" + what + ")";
 }
 
 MstpReadbackEnd RunMstpReadback(CSerialPort* port, bool online,
@@ -79,8 +79,7 @@ MstpReadbackEnd RunMstpReadback(CSerialPort* port, bool online,
     // The reply of one property, or none when the readback must halt: a
     // damaged frame is named before the halt, so the user sees which
     // object failed.
-    auto read = [&](std::uint32_t object,
-                    std::uint8_t property) -> std::optional<MsTpReplyBuffer> {
+    auto read = [&](std::uint32_t object, std::uint8_t property) -> std::optional<MsTpReplyBuffer> {
         const MsTpExchange exchange = ExchangeReadProperty(*port, object, property);
         if (!exchange.badFrame) return exchange.reply;
         addLine(MstpInvalidReplyLine(object, property));

@@ -96,7 +96,7 @@ TEST(N2Replies, OnlyAFrameWithAGoodChecksumIsAReplyAndADamagedOneFailsAtOnce) {
     struct Case {
         std::string first;
         std::string late;
-        std::string reply;  // the text the exchange gives; "" for none
+        std::string reply;        // the text the exchange gives; "" for none
         vantrel::Duration takes;  // from the end of the request
     };
     const Case cases[] = {
@@ -107,7 +107,10 @@ TEST(N2Replies, OnlyAFrameWithAGoodChecksumIsAReplyAndADamagedOneFailsAtOnce) {
         // A wrong checksum: no reply, and no quiet time spent on it.
         {"A1035\r", "X\r", "", 20ms},
         {"A10A3\r", "", "", 20ms},
-        {"A00" "3F800000" "00\r", "", "", 20ms},
+        {"A00"
+         "3F800000"
+         "00\r",
+         "", "", 20ms},
         // Too short to hold a checksum.
         {"A\r", "", "", 20ms},
         // No CR: the quiet time ends it, and it is no reply either.
