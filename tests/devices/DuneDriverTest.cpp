@@ -246,6 +246,7 @@ TEST(DuneWrite, WireFormsOfNumbers) {
         r.UnitsPerPulse = c.units;
         r.FlowRateFactor = c.factor;
         const auto commands = DuneSettingCommands(r, false);
+        ASSERT_GE(commands.size(), 8u);
         EXPECT_EQ(commands[2], c.unitsCommand);
         EXPECT_EQ(commands[7], c.factorCommand);
     }

@@ -29,6 +29,9 @@ MsTpReplyBuffer ValueAt21(const std::string& octets) {
     return ToReplyBuffer(reply + octets);
 }
 
+// Fixed bytes, not computed ones: the simulated meter checks frames with
+// the production CRCs, so only this catches a fault that both ends would
+// share.
 TEST(MsTpRequest, DeviceObjectNameIsTheWorkedExample) {
     EXPECT_EQ(BuildReadPropertyRequest(kMeterDeviceObject, kPropertyObjectName),
               "\x55\xFF\x05\x01\x00\x00\x0D\x11\x01\x04\x02\x03\x05\x0C\x0C\x02\x2D\xC6\xC1\x19"
@@ -111,6 +114,7 @@ TEST(MsTpReplyReader, NameByItsLengthOctet) {
 
 TEST(MsTpReplyFraming, EndsOnlyAtAWholeGoodDataFrame) {
     const std::string reply = vantrel::sim::MsTpFrame(6, 0, 1, "\x01\x00\x30\x05\x0C"s);
+    ASSERT_GT(reply.size(), 8u);
     std::string badCrc = reply;
     badCrc.back() = static_cast<char>(badCrc.back() ^ 1);
     std::string badHeader = reply;
@@ -226,6 +230,7 @@ TEST(MstpReadback, ReadsTheQuietWayWhenNoWholeFrameComes) {
     garbled.Run();
     EXPECT_EQ(garbled.end, MstpReadbackEnd::Completed);
     ASSERT_EQ(garbled.lines.size(), clean.lines.size());
+    ASSERT_GT(clean.lines.size(), 6u);
     EXPECT_EQ(garbled.lines[0], clean.lines[0]);
     EXPECT_EQ(garbled.lines[6], clean.lines[6]);
     EXPECT_GE(garbled.took, kExchangesOfAWholeReadback * std::chrono::milliseconds(2500));
