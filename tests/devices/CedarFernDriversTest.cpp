@@ -139,14 +139,11 @@ TEST(CedarReadAll, EachMissingKeyStopsTheReadWithEarlierFieldsStored) {
 // silence (no line end after the value). Every way is incomplete.
 template <class Device, class Record>
 void ExpectEveryKeyRequired(Model model, const Lines& lines, const std::string& optionalKey) {
-    for (const auto& [key, value] : lines) {
+    for (const auto& line : lines) {
+        const std::string& key = line.first;
         if (key == optionalKey) continue;
-        const std::string without = Reply(lines, key);
-        const std::pair<const char*, std::string> ways[] = {
-            {"left out", without},
-            {"empty", without + key + "\r\n"},
-            {"cut by silence", without + key + value},
-        };
+        const auto ways = devtest::LostKeyReplies(Reply(lines), "\r\n" + key);
+        ASSERT_EQ(ways.size(), 3u) << key;
         for (const auto& [way, reply] : ways) {
             SCOPED_TRACE(key + " " + way);
             Rig s(model);
@@ -157,7 +154,7 @@ void ExpectEveryKeyRequired(Model model, const Lines& lines, const std::string& 
     }
 }
 
-TEST(FlowMonitorReadAll, EveryKeyLeftOutEmptyOrCutBySilenceIsIncomplete) {
+TEST(FlowMonitorReadAll, CedarAndFernKeysLeftOutEmptyOrCutBySilenceAreIncomplete) {
     {
         SCOPED_TRACE("Cedar");
         ExpectEveryKeyRequired<CCedarDevice, CedarRecord>(Model::Cedar, kCedarLines, "s");

@@ -370,6 +370,7 @@ TEST(EskarSimulators, WriteAndReadBackThroughEachKind) {
     EskarFreqReceiverRecord f;
     ASSERT_EQ(CEskarFreqReceiverDevice(freq.Context()).ReadAll(f), 0);
     auto* sim = dynamic_cast<vantrel::sim::EskarFreqReceiverSimulator*>(freq.instrument.get());
+    ASSERT_NE(sim, nullptr);
     sim->keysOutOfOrder = true;
     EXPECT_EQ(CEskarFreqReceiverDevice(freq.Context()).ReadAll(f), 3);
     sim->keysOutOfOrder = false;
@@ -385,6 +386,7 @@ TEST(EskarSimulators, KeyedSensorIgnoresAWriteWithoutTheRightKey) {
     for (const auto& c : cases) {
         vantrel::testing::SimulatedPort rig(Model::Eskar, "S");
         auto* sim = dynamic_cast<vantrel::sim::EskarSensorSimulator*>(rig.instrument.get());
+        ASSERT_NE(sim, nullptr);
         CEskarSensorDevice sensor(rig.Context());
         sensor.SetWriteEnableKey(c.key);
         EskarSensorRecord r;
