@@ -1,8 +1,8 @@
 #pragma once
 // Options every instrument command shares: which model, and where the
 // instrument is (--port N, --device PATH or --demo).
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>

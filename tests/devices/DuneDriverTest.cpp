@@ -157,13 +157,28 @@ TEST(DuneReadAll, EveryKeyLeftOutEmptyOrCutBySilenceIsIncomplete) {
     rig.instrument->replies["list"] = whole;
     DuneRecord full;
     ASSERT_EQ(rig.Device().ReadAll(full), kReadOk);
-    for (const char* key :
-         {"version ", "sensor=", "k=", "o=", "frequency filter coeff=",
-          "flow rate conversion coeff=", "filtered flow rate=", "flow total conversion coeff=",
-          "flow total=", "temp units=", "Inlet temperature=", "Outlet temperature=", "method=",
-          "Temperature filter coeff=", "energy rate conversion coeff=", "filtered energy rate=",
-          "energy total conversion coeff=", "energy total=", "spo driving source=", "units/pulse=",
-          "pulse width=", "temp range="}) {
+    for (const char* key : {"version ",
+                            "sensor=",
+                            "k=",
+                            "o=",
+                            "frequency filter coeff=",
+                            "flow rate conversion coeff=",
+                            "filtered flow rate=",
+                            "flow total conversion coeff=",
+                            "flow total=",
+                            "temp units=",
+                            "Inlet temperature=",
+                            "Outlet temperature=",
+                            "method=",
+                            "Temperature filter coeff=",
+                            "energy rate conversion coeff=",
+                            "filtered energy rate=",
+                            "energy total conversion coeff=",
+                            "energy total=",
+                            "spo driving source=",
+                            "units/pulse=",
+                            "pulse width=",
+                            "temp range="}) {
         const auto ways = devtest::LostKeyReplies(whole, std::string("\r\n") + key);
         ASSERT_EQ(ways.size(), 3u) << key;
         for (const auto& [way, reply] : ways) {
@@ -181,10 +196,10 @@ TEST(DuneDiagnostics, EveryKeyLeftOutEmptyOrCutBySilenceIsIncomplete) {
         "\r\nT1+=512000\r\nST1+=511990\r\nT1-=256000\r\nT2+=500\r\nST2+=490\r\nT2-=250"
         "\r\nT1resistance=3240.5\r\nT2resistance=4910\r\n";
     Rig rig;
-    for (const char* key : {"serial num=", "instant flow rate=", "temp units=",
-                            "Inlet temperature=", "Outlet temperature=", "instant energy rate=",
-                            "T1+=", "ST1+=", "T1-=", "T2+=", "ST2+=", "T2-=", "T1resistance=",
-                            "T2resistance="}) {
+    for (const char* key :
+         {"serial num=", "instant flow rate=", "temp units=", "Inlet temperature=",
+          "Outlet temperature=", "instant energy rate=", "T1+=", "ST1+=", "T1-=", "T2+=", "ST2+=",
+          "T2-=", "T1resistance=", "T2resistance="}) {
         const auto ways = devtest::LostKeyReplies(whole, std::string("\r\n") + key);
         ASSERT_EQ(ways.size(), 3u) << key;
         for (const auto& [way, reply] : ways) {
@@ -336,14 +351,33 @@ TEST(DuneUnits, EachThresholdAtJustBelowAndJustAbove) {
         double (*tolerance)(int row);
     };
     const Lookup lookups[] = {
-        {"rate", &CDuneDevice::RateUnitsIndex, &DuneRecord::FlowRateFactor, &CDuneDevice::RateUnits,
-         {8, 5, 9, 2, 6, 10, 0, 3, 7, 1}, 4, [](int) { return 1.1; }},
-        {"total", &CDuneDevice::TotalUnitsIndex, &DuneRecord::FlowTotalFactor,
-         &CDuneDevice::TotalUnits, {2, 5, 1, 4, 0}, 3, [](int) { return 1.2; }},
-        {"energy rate", &CDuneDevice::EnergyRateUnitsIndex, &DuneRecord::EnergyRateFactor,
-         &CDuneDevice::EnergyRateUnits, {3, 0, 5, 2, 4}, 1, [](int) { return 1.2; }},
-        {"energy total", &CDuneDevice::EnergyTotalUnitsIndex, &DuneRecord::EnergyTotalFactor,
-         &CDuneDevice::EnergyTotalUnits, {4, 2, 3, 1, 6, 0}, 5,
+        {"rate",
+         &CDuneDevice::RateUnitsIndex,
+         &DuneRecord::FlowRateFactor,
+         &CDuneDevice::RateUnits,
+         {8, 5, 9, 2, 6, 10, 0, 3, 7, 1},
+         4,
+         [](int) { return 1.1; }},
+        {"total",
+         &CDuneDevice::TotalUnitsIndex,
+         &DuneRecord::FlowTotalFactor,
+         &CDuneDevice::TotalUnits,
+         {2, 5, 1, 4, 0},
+         3,
+         [](int) { return 1.2; }},
+        {"energy rate",
+         &CDuneDevice::EnergyRateUnitsIndex,
+         &DuneRecord::EnergyRateFactor,
+         &CDuneDevice::EnergyRateUnits,
+         {3, 0, 5, 2, 4},
+         1,
+         [](int) { return 1.2; }},
+        {"energy total",
+         &CDuneDevice::EnergyTotalUnitsIndex,
+         &DuneRecord::EnergyTotalFactor,
+         &CDuneDevice::EnergyTotalUnits,
+         {4, 2, 3, 1, 6, 0},
+         5,
          [](int row) { return row == 4 || row == 1 ? 1.02 : 1.05; }},
     };
     for (const Lookup& l : lookups) {

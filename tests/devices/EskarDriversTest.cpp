@@ -310,8 +310,8 @@ TEST(EskarSensorDriver, FirmwareFrom1Point1299OnTakesTheKey) {
         float firmware;
         bool keyed;
     } cases[] = {
-        {0.0f, false},    {1.12f, false}, {1.1298f, false}, {std::nextafter(1.1299f, 0.0f), false},
-        {1.1299f, true},  {1.13f, true},  {1.1300f, true},  {2.0f, true},
+        {0.0f, false},   {1.12f, false}, {1.1298f, false}, {std::nextafter(1.1299f, 0.0f), false},
+        {1.1299f, true}, {1.13f, true},  {1.1300f, true},  {2.0f, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CEskarSensorDevice::TakesWriteKey(c.firmware), c.keyed) << c.firmware;

@@ -170,8 +170,8 @@ TEST(FlowMonitorReadAll, ResultCodesForSilenceRefusalAndMissingKeys) {
 
 // Each key a read needs, left out, empty, or last and cut by silence.
 TEST(FlowMonitorReadAll, AlderAndBirchKeysLeftOutEmptyOrCutBySilenceAreIncomplete) {
-    const char* shared[] = {"\r\nv",  "\r\nz=", "\r\nk=", "\r\no=", "\r\nn=",
-                            "\r\nf=", "\r\ni=", "\r\nt=", "\r\nu="};
+    const char* shared[] = {
+        "\r\nv", "\r\nz=", "\r\nk=", "\r\no=", "\r\nn=", "\r\nf=", "\r\ni=", "\r\nt=", "\r\nu="};
     std::vector<std::string> alder(std::begin(shared), std::end(shared));
     alder.insert(alder.end(), {"\r\nh=", "\r\nl=", "\r\n4n20="});
     std::vector<std::string> birch(std::begin(shared), std::end(shared));

@@ -159,7 +159,8 @@ TEST(DunePoll, TemperatureTexts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown + " range " + std::to_string(c.tempRange) + " " +
-                     std::to_string(c.inletF) + " counts " + std::to_string(c.t1Counts.value_or(0)));
+                     std::to_string(c.inletF) + " counts " +
+                     std::to_string(c.t1Counts.value_or(0)));
         auto meter = std::make_shared<CountingDune>();
         meter->t1Counts = c.t1Counts;
         DunePoll poll(meter);

@@ -212,8 +212,7 @@ private:
         auto framer = std::make_unique<MsTpFramer>();
         if (withRefusal)
             framer->setRefusal([](const std::string& request) {
-                return MsTpFrame(6, SourceOf(request), 1,
-                                 "\x01\x00\x60\x05\x09"s);
+                return MsTpFrame(6, SourceOf(request), 1, "\x01\x00\x60\x05\x09"s);
             });
         return framer;
     }
