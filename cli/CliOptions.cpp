@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "cli/CliTrace.h"
@@ -167,6 +168,13 @@ CommandStart StartInstrumentCommand(const CliArgs& args, const CommandSpec& comm
     return {std::move(target), 0};
 }
 
+vantrel::Clock& DemoClock() {
+    static vantrel::VirtualClock virtualClock;
+    const char* choice = std::getenv("VANTREL_DEMO_CLOCK");
+    if (choice && std::string_view(choice) == "virtual") return virtualClock;
+    return vantrel::SystemClock::instance();
+}
+
 bool OpenTarget(const CliTarget& target, CSerialPort& port) {
     if (!target.model) {
         std::fprintf(stderr, "vantrel-cli: no model given (--model %s)\n", ModelNames().c_str());
@@ -183,8 +191,9 @@ bool OpenTarget(const CliTarget& target, CSerialPort& port) {
             return false;
         }
         // The port keeps the opener, and with it the simulator, alive.
-        port.SetLineOpener(std::make_shared<vantrel::SimulatedLineOpener>(
-            vantrel::SystemClock::instance(), std::move(instrument)));
+        port.SetClock(&DemoClock());
+        port.SetLineOpener(
+            std::make_shared<vantrel::SimulatedLineOpener>(DemoClock(), std::move(instrument)));
         number = number ? number : 1;
     } else if (!target.device.empty()) {
         // A number for this run only: nothing is stored.

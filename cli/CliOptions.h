@@ -1,8 +1,8 @@
 #pragma once
 // Options every instrument command shares: which model, and where the
 // instrument is (--port N, --device PATH or --demo).
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +10,7 @@
 #include "cli/Commands.h"
 #include "devices/ModelTable.h"
 #include "models/ModelBinding.h"
+#include "platform/Clock.h"
 #include "serial/CSerialPort.h"
 
 struct CliTarget {
@@ -65,3 +66,8 @@ CommandStart StartInstrumentCommand(const CliArgs& args, const CommandSpec& comm
 // Opens `port` for the target at the model's line speed. On failure prints the
 // reason and returns false.
 bool OpenTarget(const CliTarget& target, CSerialPort& port);
+
+// The time a --demo runs on: the system's, or with VANTREL_DEMO_CLOCK=virtual
+// time that moves only by the waits of the exchanges, so that a demo run
+// does not wait for real and ends the same however busy the machine is.
+vantrel::Clock& DemoClock();

@@ -124,8 +124,9 @@ int RunModbusReadback(const CliArgs& args) {
             std::fprintf(stderr, "vantrel-cli modbus-readback: no simulated network port here\n");
             return 1;
         }
-        port.SetLineOpener(std::make_shared<vantrel::SimulatedLineOpener>(
-            vantrel::SystemClock::instance(), std::move(slave)));
+        port.SetClock(&DemoClock());
+        port.SetLineOpener(
+            std::make_shared<vantrel::SimulatedLineOpener>(DemoClock(), std::move(slave)));
         target.demo = false;
         target.port = target.port ? target.port : 1;
     }

@@ -144,7 +144,7 @@ void CEskarSensorDevice::Send(std::string_view command) {
     port.Write(&kWakeByte, one);
     port.Wait(kWakePause);
     const bool isWrite = !command.empty() && command[0] != 'V' && command[0] != 'C';
-    if (isWrite && firmwareVersion_ >= kFirstKeyedFirmware) {
+    if (isWrite && TakesWriteKey(firmwareVersion_)) {
         for (const char c : WriteKeyBytes(writeKey_)) {
             one = 1;
             port.Write(&c, one);

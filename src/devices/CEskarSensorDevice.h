@@ -38,6 +38,8 @@ public:
     static constexpr std::size_t kMinReplyLength = 129;
     static constexpr char kWakeByte = static_cast<char>(0xFF);
     static constexpr float kFirstKeyedFirmware = 1.1299f;
+    // True for firmware that takes a write only behind the write-enable key.
+    static constexpr bool TakesWriteKey(float firmware) { return firmware >= kFirstKeyedFirmware; }
 
     // The write-enable key is the one in force (see EskarWriteKey.h).
     explicit CEskarSensorDevice(const DriverContext& context);

@@ -82,6 +82,7 @@ TEST_F(MainWindowTest, CommSettingsOkStoresThePortAndReopens) {
     EXPECT_EQ(ScratchSettings::Key().ReadInt("CommPort", 0), 3);
     EXPECT_EQ(w.PortNumber(), 3);
     EXPECT_EQ(w.StatusText(1), "Online - COM3: @ 1200bps");
+    ASSERT_FALSE(opener->opened.empty());
     EXPECT_EQ(opener->opened.back(), 3);
 }
 

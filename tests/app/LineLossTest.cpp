@@ -29,7 +29,7 @@ TEST_F(MainWindowTest, HangUpShowsOfflineWithTheDeviceAndPollNowReopensOnce) {
 
     messages.onShow = nullptr;
     w.OnPollButton();
-    EXPECT_EQ(opener->opened.size(), opens + 1);
+    ASSERT_EQ(opener->opened.size(), opens + 1);
     EXPECT_EQ(opener->opened.back(), 1);
     EXPECT_EQ(w.StatusText(1), "Online - COM1: @ 1200bps");
     EXPECT_TRUE(w.IsOnline());

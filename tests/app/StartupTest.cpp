@@ -83,6 +83,7 @@ TEST_F(MainWindowTest, StoredPortIsReadAsRawLittleEndianBytes) {
         ScratchSettings::WriteRaw("CommPort", c.bytes);
         CVantrelDlg& w = Start();
         EXPECT_EQ(w.PortNumber(), c.expectedPort);
+        ASSERT_FALSE(opener->opened.empty());
         EXPECT_EQ(opener->opened.back(), c.expectedPort);
     }
 }
@@ -230,7 +231,11 @@ TEST_F(MainWindowTest, MenusCarryTheirCommandsAndAboutMatchesTitle) {
     for (QAction* a : w.menuBar()->actions()) popups << a->text();
     // View holds the optional panes (Traffic Monitor, Trend); the rest is as designed.
     EXPECT_EQ(popups, QStringList({"Main", "Device", "Configuration", "View", "Help"}));
-    EXPECT_EQ(w.menuBar()->actions().last()->menu()->actions().last(), w.CommandAction(kCmdAbout));
+    ASSERT_EQ(popups.size(), 5);
+    const QMenu* help = w.menuBar()->actions().last()->menu();
+    ASSERT_NE(help, nullptr);
+    ASSERT_FALSE(help->actions().isEmpty());
+    EXPECT_EQ(help->actions().last(), w.CommandAction(kCmdAbout));
 
     CAboutDlg about(&w);
     EXPECT_EQ(about.windowTitle(), "About Vantrel");

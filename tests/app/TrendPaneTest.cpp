@@ -44,6 +44,7 @@ TEST_F(MainWindowTest, TheTrendRecordsOnlyWhileOpen) {
     ASSERT_EQ(before, 0u);
     ASSERT_EQ(trend.Data().Size(), 3u);
     const auto& times = trend.Data().Times();
+    ASSERT_EQ(times.size(), 3u);
     EXPECT_LT(times[0], times[1]);
     ASSERT_FALSE(trend.Data().AllSeries().empty());
     EXPECT_EQ(trend.Data().AllSeries()[0].id, "FlowRate");
@@ -88,6 +89,7 @@ TEST_F(MainWindowTest, TheTrendExportsEveryPointAsCsv) {
     ASSERT_EQ(lines.size(), 5u) << csv;
     EXPECT_EQ(lines[0].rfind("Time,Seconds,FlowRate (", 0), 0u) << lines[0];
     const auto& times = w.TrendPane()->Data().Times();
+    ASSERT_EQ(times.size(), 4u);
     const std::size_t comma = lines[4].find(',');
     EXPECT_NEAR(std::stod(lines[4].substr(comma + 1)), times[3] - times[0], 1e-6) << lines[4];
     std::string png;
@@ -110,7 +112,8 @@ TEST_F(MainWindowTest, PauseFreezesTheViewWhileRecordingGoesOn) {
     const auto frozen = trend.Chart().View();
     clock.sleep(10s);
     w.OnPollButton();
-    EXPECT_EQ(trend.Data().Size(), 4u);
+    ASSERT_EQ(trend.Data().Size(), 4u);
+    ASSERT_EQ(trend.Data().Times().size(), 4u);
     EXPECT_EQ(trend.Chart().View(), frozen);
     trend.Chart().Zoom(0.5);
     EXPECT_NEAR(trend.Chart().View().second - trend.Chart().View().first,

@@ -1,7 +1,11 @@
 """Shared fixture of the command-line tests.
 
 Each test gets its own settings folder (XDG_CONFIG_HOME in a temporary
-directory) and no VANTREL_PORTS of its own unless it sets one. Every process
+directory) and no VANTREL_PORTS of its own unless it sets one. Every --demo
+runs on virtual time (VANTREL_DEMO_CLOCK=virtual): its quiet times and
+pauses are counted, not waited, so a demo's result never depends on how
+busy the machine is. Only the tests on real pseudo-terminals (vantrel-sim,
+socat) take real time, and they wait for conditions, not for durations. Every process
 a test starts is stopped by the test's cleanups, also when the test fails;
 children also get SIGTERM from the kernel should the test runner itself be
 killed (ctest's timeout), so no simulator outlives its test.
@@ -51,6 +55,26 @@ def _read_line(stream, timeout):
                 return None
             data += chunk
     return data.decode(errors="replace").rstrip("\n")
+
+
+def has_open(child, path):
+    """Whether the running `child` has the device `path` open. Read from
+    /proc, so asking never touches the port: probing it the way `ports` does
+    would take its lock for a moment, and a program opening it just then
+    would find it busy."""
+    target = os.path.realpath(path)
+    folder = "/proc/%d/fd" % child.proc.pid
+    try:
+        descriptors = os.listdir(folder)
+    except OSError:
+        return False
+    for fd in descriptors:
+        try:
+            if os.readlink(os.path.join(folder, fd)) == target:
+                return True
+        except OSError:
+            pass
+    return False
 
 
 def wait_until(condition, timeout, interval=0.05):
@@ -118,6 +142,7 @@ class CliTestCase(unittest.TestCase):
         self.env = dict(os.environ)
         self.env.pop("VANTREL_PORTS", None)
         self.env["XDG_CONFIG_HOME"] = os.path.join(self.tmp, "config")
+        self.env["VANTREL_DEMO_CLOCK"] = "virtual"
         self._children = 0
 
     def _log_path(self, name):
@@ -176,8 +201,10 @@ class CliTestCase(unittest.TestCase):
     def hold_port(self, kind, path):
         """Keeps `path` open the way a serial program does (exclusive lock)
         until the test ends. `kind` "lock": a small holder that keeps it
-        until stopped; "vantrel-cli": a poll, which holds the port for about
-        three seconds when the instrument stays silent."""
+        until stopped; "vantrel-cli": a poll of the Eskar pulse receiver,
+        which on a silent line holds the port for over six seconds (two read
+        attempts of three one-second silences each), long enough for a busy
+        machine to see it held and to try the port meanwhile."""
         if kind == "lock":
             holder = self.start(
                 [sys.executable, "-c", _HOLDER, path], "holder", stdin=subprocess.PIPE
@@ -185,11 +212,10 @@ class CliTestCase(unittest.TestCase):
             line = _read_line(holder.proc.stdout, 10)
             self.assertEqual(line, "held", "the holder could not take the port:\n" + holder.log())
             return holder
-        holder = self.start([CLI, "poll", "--model", "birch", "--device", path], "holder")
-        held = wait_until(
-            lambda: " (busy)" in self.cli("ports", ports=path).stdout, 2.5, 0.02
-        )
-        self.assertTrue(held, "vantrel-cli never held %s:\n%s" % (path, holder.log()))
+        holder = self.start([CLI, "poll", "--model", "eskar", "--variant", "pulse", "--device", path], "holder")
+        held = wait_until(lambda: has_open(holder, path) or not holder.alive(), 30, 0.01)
+        self.assertTrue(held and holder.alive(),
+                        "vantrel-cli never held %s:\n%s" % (path, holder.log()))
         return holder
 
     def ports_lines(self, ports):

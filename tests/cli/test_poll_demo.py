@@ -54,6 +54,15 @@ class PollDemo(clitest.CliTestCase):
                 self.assertEqual(record["UnitsCode"], 1)
                 self.assertAlmostEqual(float(out["FlowRate"]), record["CurrentRate"], delta=0.0051)
 
+    def test_on_virtual_time_every_run_reads_the_same(self):
+        # The demo's flow swings with time: on the system clock two polls a
+        # moment apart differ; on virtual time only the exchange moves it.
+        self.assertEqual(self.env.get("VANTREL_DEMO_CLOCK"), "virtual")
+        runs = [self.cli("poll", "--model", "birch", "--demo", "--json") for _ in range(2)]
+        for run in runs:
+            self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(runs[0].stdout, runs[1].stdout)
+
 
 if __name__ == "__main__":
     clitest.main()

@@ -31,14 +31,17 @@ class PollFailures(clitest.CliTestCase):
             with self.subTest(peer=peer):
                 sim = self.start_sim("--model", "birch", "--silent")
                 gone = sim if peer == "simulator" else self.start_relay(sim.path)
+                started = time.monotonic()
                 poll = self.start(
                     [clitest.CLI, "poll", "--model", "birch", "--device", gone.path], "poll")
-                time.sleep(0.5)
-                started = time.monotonic()
+                # Gone once the poll has the port and waits on it.
+                self.assertTrue(clitest.wait_until(
+                    lambda: clitest.has_open(poll, gone.path) or not poll.alive(), 30, 0.01))
                 gone.stop()
-                self.assertEqual(poll.proc.wait(10), 1)
-                # The hang-up ends the poll at once, not after both attempts.
-                self.assertLess(time.monotonic() - started, 2.0)
+                self.assertEqual(poll.proc.wait(30), 1)
+                # The hang-up ends the poll at once: both attempts on the
+                # silent line could not end before 2 x 1.5 s of quiet.
+                self.assertLess(time.monotonic() - started, 3.0)
                 self.assertIn(clitest.COMM_ERROR, poll.log())
                 self.assertEqual(poll.proc.stdout.read(), b"")
 
@@ -76,7 +79,7 @@ class PollFailures(clitest.CliTestCase):
                 if holder == "lock":
                     held.stop()
                 else:
-                    self.assertEqual(held.proc.wait(10), 1)
+                    self.assertEqual(held.proc.wait(30), 1)
                 self.assertIn((9, sim.path, ""), self.ports_lines("9=" + sim.path))
 
 if __name__ == "__main__":

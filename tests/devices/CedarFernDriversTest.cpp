@@ -4,7 +4,10 @@
 // writes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -131,6 +134,37 @@ TEST(CedarReadAll, EachMissingKeyStopsTheReadWithEarlierFieldsStored) {
     }
 }
 
+// Each key a full read needs, lost three ways: its line left out, its value
+// ended at once by a line end, and its line last in a reply that ends on
+// silence (no line end after the value). Every way is incomplete.
+template <class Device, class Record>
+void ExpectEveryKeyRequired(Model model, const Lines& lines, const std::string& optionalKey) {
+    for (const auto& line : lines) {
+        const std::string& key = line.first;
+        if (key == optionalKey) continue;
+        const auto ways = devtest::LostKeyReplies(Reply(lines), "\r\n" + key);
+        ASSERT_EQ(ways.size(), 3u) << key;
+        for (const auto& [way, reply] : ways) {
+            SCOPED_TRACE(key + " " + way);
+            Rig s(model);
+            s.instrument->replies["v"] = reply;
+            Record r;
+            EXPECT_EQ(Device(s.rig.Context()).ReadAll(r), kReadIncomplete);
+        }
+    }
+}
+
+TEST(FlowMonitorReadAll, CedarAndFernKeysLeftOutEmptyOrCutBySilenceAreIncomplete) {
+    {
+        SCOPED_TRACE("Cedar");
+        ExpectEveryKeyRequired<CCedarDevice, CedarRecord>(Model::Cedar, kCedarLines, "s");
+    }
+    {
+        SCOPED_TRACE("Fern");
+        ExpectEveryKeyRequired<CFernDevice, FernRecord>(Model::Fern, kFernLines, "");
+    }
+}
+
 TEST(CedarQueries, WordsAndRatesAfterTheirKeyAnywhereInTheReply) {
     struct Case {
         const char* name;
@@ -143,6 +177,12 @@ TEST(CedarQueries, WordsAndRatesAfterTheirKeyAnywhereInTheReply) {
         {"high word", 'h', "\r\nh=0A00FF01\r\n", kReadOk, 0x0A00FF01u},
         {"low word, key not at a line start", 'l', "xl=00000000\r\n", kReadOk, 0},
         {"word cut short", 'h', "\r\nh=0A00\r\n", kReadNoReply, 0},
+        // A read that ends on silence returns what came: no line end to
+        // reject, so only the count of digits tells a cut word.
+        {"word cut by silence", 'h', "\r\nh=0A00", kReadNoReply, 0},
+        {"seven digits then silence", 'l', "\r\nl=0A00FF0", kReadNoReply, 0},
+        {"eight digits then silence", 'h', "\r\nh=0A00FF01", kReadOk, 0x0A00FF01u},
+        {"key then silence", 'l', "\r\nl=", kReadNoReply, 0},
         {"word with a non-digit", 'l', "\r\nl=0A0 FF01\r\n", kReadNoReply, 0},
         {"wrong key", 'h', "\r\nl=0A00FF01\r\n", kReadNoReply, 0},
         {"silent", 'l', "", kReadNoReply, 0},
@@ -172,6 +212,11 @@ TEST(CedarQueries, FlowRateIsADeviceFloat) {
     EXPECT_EQ(s.rig.sent, "f\r");
     s.instrument->replies["f"] = "\r\nf=8220\r\n";
     EXPECT_EQ(CCedarDevice(s.rig.Context()).ReadFlowRate(rate), kReadNoReply);
+    s.instrument->replies["f"] = "\r\nf=8220";  // cut by silence
+    EXPECT_EQ(CCedarDevice(s.rig.Context()).ReadFlowRate(rate), kReadNoReply);
+    s.instrument->replies["f"] = "\r\nf=" + F(3.5f);  // whole, then silence
+    ASSERT_EQ(CCedarDevice(s.rig.Context()).ReadFlowRate(rate), kReadOk);
+    EXPECT_EQ(rate, 3.5);
 }
 
 TEST(CedarAlarmStatus, StatusWordParts) {
@@ -215,6 +260,40 @@ CedarRecord WrittenCedar() {
     r.HighAlarmMode = 2;
     r.LowAlarmMode = 1;
     return r;
+}
+
+// Each threshold is the largest factor of its row: at it and just below it
+// the row, just above it the next row up (l/hr above them all).
+struct UnitsThreshold {
+    double atMost;
+    std::size_t row;
+    std::size_t justAbove;
+};
+
+template <class Device, class Record>
+void ExpectThresholds(std::span<const UnitsThreshold> thresholds) {
+    Device device{DriverContext{}};
+    for (const UnitsThreshold& t : thresholds) {
+        const std::pair<double, std::size_t> probes[] = {
+            {std::nextafter(t.atMost, 0.0), t.row},
+            {t.atMost, t.row},
+            {std::nextafter(t.atMost, 1e9), t.justAbove},
+        };
+        for (const auto& [factor, row] : probes) {
+            Record r;
+            r.RateFactor = factor;
+            EXPECT_EQ(device.RateUnitsIndex(r), row) << std::setprecision(17) << factor;
+        }
+    }
+}
+
+TEST(CedarRateUnitsIndex, EachThresholdAtJustBelowAndJustAbove) {
+    const UnitsThreshold thresholds[] = {
+        {0.00006939922, 8, 5}, {0.0024508099, 5, 9}, {0.0041639532, 9, 2}, {0.06939922, 2, 6},
+        {0.14704866, 6, 10},   {0.24983717, 10, 0},  {1.1, 0, 3},          {4.1639532, 3, 7},
+        {8.8229163, 7, 1},     {66.0, 1, 4},
+    };
+    ExpectThresholds<CCedarDevice, CedarRecord>(thresholds);
 }
 
 TEST(CedarWriteParameters, SixteenPacedCommandsInOrder) {
@@ -341,7 +420,13 @@ TEST(FernRateUnitsIndex, FourRowsByFactor) {
         r.RateFactor = factor;
         EXPECT_EQ(device.RateUnitsIndex(r), row) << factor;
     }
+    ASSERT_EQ(device.RateUnits().size(), 4u);
     EXPECT_EQ(device.RateUnits()[1].name, "gph");
+}
+
+TEST(FernRateUnitsIndex, EachThresholdAtJustBelowAndJustAbove) {
+    const UnitsThreshold thresholds[] = {{0.06939922, 2, 0}, {1.1, 0, 3}, {4.1639532, 3, 1}};
+    ExpectThresholds<CFernDevice, FernRecord>(thresholds);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sim/Instrument.h"
 #include "sim/testing/ReplyTable.h"
@@ -34,6 +36,24 @@ struct PortOnVirtualTime : vantrel::testing::SimulatedPort {
         EXPECT_EQ(openResult, 0);
     }
 };
+
+// `reply` (which ends with CR LF) without the line that starts with `key`
+// ("\r\nk="), three ways a driver must find the key missing: the line left
+// out; its value ended at once by a line end; and the line moved last in a
+// reply that ends on silence, with no line end after its value. Named by
+// way; none when the reply has no such line.
+inline std::vector<std::pair<std::string, std::string>> LostKeyReplies(const std::string& reply,
+                                                                       const std::string& key) {
+    const std::size_t start = reply.find(key);
+    if (start == std::string::npos) return {};
+    const std::size_t end = reply.find("\r\n", start + key.size());
+    if (end == std::string::npos) return {};
+    const std::string line = reply.substr(start + 2, end - start - 2);  // "k=7F000000"
+    const std::string without = reply.substr(0, start) + reply.substr(end);
+    return {{"left out", without},
+            {"empty", without + key.substr(2) + "\r\n"},
+            {"cut by silence", without + line}};
+}
 
 // A driver on virtual time whose instrument answers from a reply table.
 template <class Driver, Model kModel>

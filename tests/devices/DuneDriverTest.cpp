@@ -3,7 +3,10 @@
 // the settings write, and the rows the units factors select.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
 #include <map>
+#include <vector>
 
 #include "devices/CDuneDevice.h"
 #include "devices/ReplyHelpers.h"
@@ -81,6 +84,11 @@ TEST(DuneReadAll, VersionSelectsKeyNamesAndSensorType) {
         // Exactly 2: new names, no sensor type read.
         {"2.000", kNewNames, "\r\ntemp range=3", kReadOk, 9},
         {"2.000", kOldNames, "", kReadIncomplete, 9},
+        // Either side of 2.
+        {"1.999", kOldNames, "", kReadOk, 9},
+        {"1.999", kNewNames, "\r\ntemp range=3", kReadIncomplete, 9},
+        {"2.001", kNewNames, "\r\ntemp range=3", kReadOk, 3},
+        {"2.001", kNewNames, "", kReadIncomplete, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version + c.names.substr(2, 10) + c.extra);
@@ -138,6 +146,67 @@ TEST(DuneReadAll, AnyMissingKeyIsIncomplete) {
         rig.instrument->replies["list"] = reply;
         DuneRecord r;
         EXPECT_EQ(rig.Device().ReadAll(r), kReadIncomplete);
+    }
+}
+
+// Every key of a full read, and of the diagnostics, left out, empty, or
+// last and cut by silence.
+TEST(DuneReadAll, EveryKeyLeftOutEmptyOrCutBySilenceIsIncomplete) {
+    const std::string whole = PlainReply("2.10", kNewNames, "\r\ntemp range=1");
+    Rig rig;
+    rig.instrument->replies["list"] = whole;
+    DuneRecord full;
+    ASSERT_EQ(rig.Device().ReadAll(full), kReadOk);
+    for (const char* key : {"version ",
+                            "sensor=",
+                            "k=",
+                            "o=",
+                            "frequency filter coeff=",
+                            "flow rate conversion coeff=",
+                            "filtered flow rate=",
+                            "flow total conversion coeff=",
+                            "flow total=",
+                            "temp units=",
+                            "Inlet temperature=",
+                            "Outlet temperature=",
+                            "method=",
+                            "Temperature filter coeff=",
+                            "energy rate conversion coeff=",
+                            "filtered energy rate=",
+                            "energy total conversion coeff=",
+                            "energy total=",
+                            "spo driving source=",
+                            "units/pulse=",
+                            "pulse width=",
+                            "temp range="}) {
+        const auto ways = devtest::LostKeyReplies(whole, std::string("\r\n") + key);
+        ASSERT_EQ(ways.size(), 3u) << key;
+        for (const auto& [way, reply] : ways) {
+            rig.instrument->replies["list"] = reply;
+            DuneRecord r;
+            EXPECT_EQ(rig.Device().ReadAll(r), kReadIncomplete) << key << " " << way;
+        }
+    }
+}
+
+TEST(DuneDiagnostics, EveryKeyLeftOutEmptyOrCutBySilenceIsIncomplete) {
+    const std::string whole =
+        "\r\nserial num=DU-1\r\ninstant flow rate=12.5\r\ntemp units=F"
+        "\r\nInlet temperature=140\r\nOutlet temperature=120\r\ninstant energy rate=3.5"
+        "\r\nT1+=512000\r\nST1+=511990\r\nT1-=256000\r\nT2+=500\r\nST2+=490\r\nT2-=250"
+        "\r\nT1resistance=3240.5\r\nT2resistance=4910\r\n";
+    Rig rig;
+    for (const char* key :
+         {"serial num=", "instant flow rate=", "temp units=", "Inlet temperature=",
+          "Outlet temperature=", "instant energy rate=", "T1+=", "ST1+=", "T1-=", "T2+=", "ST2+=",
+          "T2-=", "T1resistance=", "T2resistance="}) {
+        const auto ways = devtest::LostKeyReplies(whole, std::string("\r\n") + key);
+        ASSERT_EQ(ways.size(), 3u) << key;
+        for (const auto& [way, reply] : ways) {
+            rig.instrument->replies["diag"] = reply;
+            DuneDiagRecord g;
+            EXPECT_EQ(rig.Device().ReadDiagnostics(g), kReadIncomplete) << key << " " << way;
+        }
     }
 }
 
@@ -210,6 +279,10 @@ TEST(DuneWrite, ChoicesBecomeTheirCodes) {
         {"2.10", false, 7, "", "", "P=1\rM=0\rT=1\rR=0\r"},
         {"1.00", true, 7, "volume", "t1<t2", "P=1\rM=0\rT=1\rR=0\r"},
         {"1.00", true, 3, "pulse on energy", "T1<T2", "P=0\rM=2\rT=1\rR=3\r"},
+        // The sensor type's limit, and the first version above 2 that sends it.
+        {"2.10", false, 4, "", "", "P=1\rM=0\rT=1\rR=0\r"},
+        {"1.00", true, 4, "", "", "P=1\rM=0\rT=1\rR=0\r"},
+        {"2.001", false, 3, "", "", "P=1\rM=0\rT=1\rR=3\r"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.version) + " " + c.pulseSource + " " + c.method);
@@ -246,6 +319,7 @@ TEST(DuneWrite, WireFormsOfNumbers) {
         r.UnitsPerPulse = c.units;
         r.FlowRateFactor = c.factor;
         const auto commands = DuneSettingCommands(r, false);
+        ASSERT_GE(commands.size(), 8u);
         EXPECT_EQ(commands[2], c.unitsCommand);
         EXPECT_EQ(commands[7], c.factorCommand);
     }
@@ -260,6 +334,72 @@ TEST(DuneWrite, ClearTotalsIsPaced) {
     const auto fast = rig.port.clock.now();
     rig.Device().SendPacedFast("ab\r");
     EXPECT_EQ(rig.port.clock.now() - fast, 3 * 10ms + 50ms);
+}
+
+// Each row is matched up to its factor times the tolerance: at that
+// threshold and just below it the row, just above it the next row tried (or
+// the fallback after the last).
+TEST(DuneUnits, EachThresholdAtJustBelowAndJustAbove) {
+    const CDuneDevice d{DriverContext{}};
+    struct Lookup {
+        const char* name;
+        int (CDuneDevice::*index)(const DuneRecord&) const;
+        double DuneRecord::*factor;
+        const DuneUnitsTable& (CDuneDevice::*table)() const;
+        std::vector<int> order;
+        int fallback;
+        double (*tolerance)(int row);
+    };
+    const Lookup lookups[] = {
+        {"rate",
+         &CDuneDevice::RateUnitsIndex,
+         &DuneRecord::FlowRateFactor,
+         &CDuneDevice::RateUnits,
+         {8, 5, 9, 2, 6, 10, 0, 3, 7, 1},
+         4,
+         [](int) { return 1.1; }},
+        {"total",
+         &CDuneDevice::TotalUnitsIndex,
+         &DuneRecord::FlowTotalFactor,
+         &CDuneDevice::TotalUnits,
+         {2, 5, 1, 4, 0},
+         3,
+         [](int) { return 1.2; }},
+        {"energy rate",
+         &CDuneDevice::EnergyRateUnitsIndex,
+         &DuneRecord::EnergyRateFactor,
+         &CDuneDevice::EnergyRateUnits,
+         {3, 0, 5, 2, 4},
+         1,
+         [](int) { return 1.2; }},
+        {"energy total",
+         &CDuneDevice::EnergyTotalUnitsIndex,
+         &DuneRecord::EnergyTotalFactor,
+         &CDuneDevice::EnergyTotalUnits,
+         {4, 2, 3, 1, 6, 0},
+         5,
+         [](int row) { return row == 4 || row == 1 ? 1.02 : 1.05; }},
+    };
+    for (const Lookup& l : lookups) {
+        const DuneUnitsTable& table = (d.*l.table)();
+        for (std::size_t i = 0; i < l.order.size(); ++i) {
+            const int row = l.order[i];
+            ASSERT_LT(static_cast<std::size_t>(row), table.size()) << l.name;
+            const double atMost = table[static_cast<std::size_t>(row)].factor * l.tolerance(row);
+            const int above = i + 1 < l.order.size() ? l.order[i + 1] : l.fallback;
+            const std::pair<double, int> probes[] = {
+                {std::nextafter(atMost, 0.0), row},
+                {atMost, row},
+                {std::nextafter(atMost, 1e9), above},
+            };
+            for (const auto& [value, expected] : probes) {
+                DuneRecord r;
+                r.*l.factor = value;
+                EXPECT_EQ((d.*l.index)(r), expected)
+                    << l.name << " " << std::setprecision(17) << value;
+            }
+        }
+    }
 }
 
 TEST(DuneUnits, FactorsSelectTheirRows) {

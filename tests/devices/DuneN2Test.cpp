@@ -45,9 +45,10 @@ struct Rig {
     }
 };
 
-// The simulators build their replies with the same checksum code as the
-// driver, so a fault in it would pass every exchange test; these frames,
-// worked out by hand, are what guards it.
+// The rows with AppendN2Checksum on both sides compare only the frame
+// body; the literal checksums (EC, 68, A5, C4) pin the sum itself. Keep
+// them literal: a check computed by the code under test agrees with any
+// fault in it.
 TEST(N2Frames, GoldenFrames) {
     struct Case {
         std::string frame;
@@ -334,9 +335,11 @@ TEST(N2Write, SimulatorTakesEfIntegersAsFourHexDigits) {
     // An extra "0" before the value is no four-digit value: refused, the
     // pulse width stays.
     rig.Device().N2SendFrame(AppendN2Checksum(">F8EF08200032"), reply);
+    ASSERT_FALSE(reply.empty());
     EXPECT_EQ(reply.front(), 'N');
     EXPECT_EQ(rig.instrument->meter.pulseWidth, 50);
     rig.Device().N2SendFrame(BuildN2WriteFrame(248, 0xEF, 0x08, 150), reply);
+    ASSERT_FALSE(reply.empty());
     EXPECT_EQ(reply.front(), 'A');
     EXPECT_EQ(rig.instrument->meter.pulseWidth, 150);
 }

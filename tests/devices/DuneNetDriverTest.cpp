@@ -151,6 +151,23 @@ TEST(DuneNetReadAll, FailsByWhatTheReplyLacks) {
     }
 }
 
+// Every key the read needs (all but the device name), left out, empty, or
+// last and cut by silence.
+TEST(DuneNetReadAll, EveryNeededKeyLeftOutEmptyOrCutBySilenceIsIncomplete) {
+    const std::string whole = ListReply(NetLines());
+    for (const auto& line : NetLines()) {
+        if (line.first == "bacnet device name=") continue;
+        const auto ways = devtest::LostKeyReplies(whole, "\r\n" + line.first);
+        ASSERT_EQ(ways.size(), 3u) << line.first;
+        for (const auto& [way, reply] : ways) {
+            Rig rig;
+            rig.instrument->replies["list"] = reply;
+            DuneRecord r;
+            EXPECT_EQ(rig.Device().ReadAllNet(r), kReadIncomplete) << line.first << " " << way;
+        }
+    }
+}
+
 TEST(DuneNetReadAll, AMissingDeviceNameIsNoFailure) {
     Rig rig;
     rig.instrument->replies["list"] = ListReply(Without(NetLines(), "bacnet device name="));
@@ -217,6 +234,8 @@ TEST(DuneNetWrite, EncodesEachChoiceAsTheMeterTakesIt) {
         {[](DuneRecord& r) { r.PulseSource = "energy"; }, "P=2\r"},
         {[](DuneRecord& r) { r.TempUnits = 'F'; }, "T=64\r"},
         {[](DuneRecord& r) { r.TempRange = 7; }, "R=0\r"},
+        {[](DuneRecord& r) { r.TempRange = 4; }, "R=0\r"},
+        {[](DuneRecord& r) { r.TempRange = 3; }, "R=3\r"},
         {[](DuneRecord& r) { r.CalcMethod = "T2<T1"; }, "M=1\r"},
         {[](DuneRecord& r) { r.CalcMethod = "absolute"; }, "M=0\r"},
         {[](DuneRecord& r) { r.InputType = 'p'; }, "s=0\r"},

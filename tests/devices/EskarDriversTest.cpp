@@ -7,6 +7,8 @@
 
 #include <bit>
 #include <clocale>
+#include <cmath>
+#include <functional>
 #include <map>
 
 #include "devices/CEskarFreqReceiverDevice.h"
@@ -137,6 +139,79 @@ TEST(EskarReceiverDriver, ShortRepliesAreJudgedThreeTimesThenNoReply) {
     EXPECT_EQ(missing->reads, 1);
 }
 
+// A reply as long as the kind's least is judged once; one byte less is
+// short, and the read asks twice more before it gives up.
+TEST(EskarDrivers, TheLeastReplyLengthOfEachKind) {
+    struct Case {
+        const char* kind;
+        std::string reply;
+        std::size_t least;
+        std::function<int(const DriverContext&)> read;
+    };
+    const Case cases[] = {
+        {"pulse receiver", PulseReply(), 81,
+         [](const DriverContext& c) {
+             EskarReceiverRecord r;
+             return CEskarReceiverDevice(c).ReadAll(r);
+         }},
+        {"frequency receiver", FreqReply(), 74,
+         [](const DriverContext& c) {
+             EskarFreqReceiverRecord r;
+             return CEskarFreqReceiverDevice(c).ReadAll(r);
+         }},
+        {"sensor", SensorReply(SensorValues()), 129,
+         [](const DriverContext& c) {
+             EskarSensorRecord r;
+             return CEskarSensorDevice(c).ReadAll(r);
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(c.reply.size(), c.least) << c.kind;
+        for (const std::size_t length : {c.least, c.least - 1}) {
+            SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(length) + " bytes");
+            auto far = std::make_shared<FixedReply>(c.reply.substr(0, length));
+            PortOnVirtualTime rig(far, false, Model::Eskar);
+            const int result = c.read(rig.Context());
+            if (length == c.least) {
+                EXPECT_NE(result, 2);
+                EXPECT_EQ(far->reads, 1);
+            } else {
+                EXPECT_EQ(result, 2);
+                EXPECT_EQ(far->reads, 3);
+            }
+        }
+    }
+}
+
+// Every receiver key is needed: a reply that lacks one, however long, is 3
+// at once.
+TEST(EskarReceiverDriver, EachMissingKeyIsThree) {
+    const struct {
+        const char* kind;
+        std::string reply;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"pulse", PulseReply(), {"s=", "x=", "w=", "t=", "p=", "u=", "l="}},
+        {"frequency", FreqReply(), {"s=", "l=", "k=", "o=", "c=", "f="}},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& key : c.keys) {
+            SCOPED_TRACE(std::string(c.kind) + " without " + key);
+            std::string reply = c.reply + std::string(10, ' ');
+            const std::size_t at = reply.find("\r\n" + key);
+            ASSERT_NE(at, std::string::npos);
+            reply.replace(at + 2, 2, "q=");
+            if (std::string(c.kind) == "pulse") {
+                EskarReceiverRecord r;
+                EXPECT_EQ(ParseEskarReceiverReply(reply, r), 3);
+            } else {
+                EskarFreqReceiverRecord r;
+                EXPECT_EQ(ParseEskarFreqReceiverReply(reply, r), 3);
+            }
+        }
+    }
+}
+
 TEST(EskarReceiverDriver, WritesHexCommandsInOrder) {
     PortOnVirtualTime rig(std::make_shared<FixedReply>(""), false, Model::Eskar);
     EskarReceiverRecord r;
@@ -171,7 +246,9 @@ TEST(EskarSensorDriver, ScansToleratingOptionalKeysAndConvertsUnits) {
         {"gallons", "", "2100", 0, 264.172}, {"cubic meters", "", "1100", 0, 264.172 * 0.003785412},
         {"no N", "N=", "2100", 0, 264.172},  {"no P", "P=", "2100", 0, 264.172},
         {"no K", "K=", "2100", 3, 0},        {"no X", "X=", "2100", 3, 0},
-        {"no D", "D=", "2100", 3, 0},
+        {"no D", "D=", "2100", 3, 0},        {"no O", "O=", "2100", 3, 0},
+        {"no U", "U=", "2100", 3, 0},        {"no F", "F=", "2100", 0, 264.172},
+        {"no I", "I=", "2100", 0, 264.172},
     };
     for (const auto& c : cases) {
         auto values = SensorValues();
@@ -224,6 +301,20 @@ TEST(EskarSensorDriver, KeyOnlyForKeyedFirmwareAndNeverBeforeTheRead) {
                                 "W=1.000000\r" + wake + k + "U=04354\r" + wake + k + "R\r")
             << c.version << " read first " << c.readFirst;
     }
+}
+
+// The key goes to firmware 1.1299 and later. A version of four characters
+// never reads as the threshold itself, so the threshold is asked directly.
+TEST(EskarSensorDriver, FirmwareFrom1Point1299OnTakesTheKey) {
+    const struct {
+        float firmware;
+        bool keyed;
+    } cases[] = {
+        {0.0f, false},   {1.12f, false}, {1.1298f, false}, {std::nextafter(1.1299f, 0.0f), false},
+        {1.1299f, true}, {1.13f, true},  {1.1300f, true},  {2.0f, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CEskarSensorDevice::TakesWriteKey(c.firmware), c.keyed) << c.firmware;
 }
 
 TEST(EskarSensorDriver, FirmwareIsTheNumberTheVersionStartsWithInAnyLocale) {
@@ -279,6 +370,7 @@ TEST(EskarSimulators, WriteAndReadBackThroughEachKind) {
     EskarFreqReceiverRecord f;
     ASSERT_EQ(CEskarFreqReceiverDevice(freq.Context()).ReadAll(f), 0);
     auto* sim = dynamic_cast<vantrel::sim::EskarFreqReceiverSimulator*>(freq.instrument.get());
+    ASSERT_NE(sim, nullptr);
     sim->keysOutOfOrder = true;
     EXPECT_EQ(CEskarFreqReceiverDevice(freq.Context()).ReadAll(f), 3);
     sim->keysOutOfOrder = false;
@@ -294,6 +386,7 @@ TEST(EskarSimulators, KeyedSensorIgnoresAWriteWithoutTheRightKey) {
     for (const auto& c : cases) {
         vantrel::testing::SimulatedPort rig(Model::Eskar, "S");
         auto* sim = dynamic_cast<vantrel::sim::EskarSensorSimulator*>(rig.instrument.get());
+        ASSERT_NE(sim, nullptr);
         CEskarSensorDevice sensor(rig.Context());
         sensor.SetWriteEnableKey(c.key);
         EskarSensorRecord r;

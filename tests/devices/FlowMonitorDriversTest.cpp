@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "devices/CAlderDevice.h"
 #include "devices/CBirchDevice.h"
@@ -162,6 +165,36 @@ TEST(FlowMonitorReadAll, ResultCodesForSilenceRefusalAndMissingKeys) {
         AlderRecord r;
         EXPECT_EQ(CAlderDevice(DriverContext{}).ReadAll(r), kReadNoReply);
         EXPECT_EQ(CAlderDevice(DriverContext{}).WriteParameters(r), 0);
+    }
+}
+
+// Each key a read needs, left out, empty, or last and cut by silence.
+TEST(FlowMonitorReadAll, AlderAndBirchKeysLeftOutEmptyOrCutBySilenceAreIncomplete) {
+    const char* shared[] = {
+        "\r\nv", "\r\nz=", "\r\nk=", "\r\no=", "\r\nn=", "\r\nf=", "\r\ni=", "\r\nt=", "\r\nu="};
+    std::vector<std::string> alder(std::begin(shared), std::end(shared));
+    alder.insert(alder.end(), {"\r\nh=", "\r\nl=", "\r\n4n20="});
+    std::vector<std::string> birch(std::begin(shared), std::end(shared));
+    birch.insert(birch.end(), {"\r\nx=", "\r\nw=", "\r\ny=", "\r\nd="});
+    for (const std::string& key : alder) {
+        const auto ways = devtest::LostKeyReplies(kAlderReply, key);
+        ASSERT_EQ(ways.size(), 3u) << key;
+        for (const auto& [way, reply] : ways) {
+            ScriptedRig s(reply);
+            AlderRecord r;
+            EXPECT_EQ(CAlderDevice(s.rig.Context()).ReadAll(r), kReadIncomplete)
+                << "Alder " << key.substr(2) << " " << way;
+        }
+    }
+    for (const std::string& key : birch) {
+        const auto ways = devtest::LostKeyReplies(kBirchReply, key);
+        ASSERT_EQ(ways.size(), 3u) << key;
+        for (const auto& [way, reply] : ways) {
+            ScriptedRig s(reply);
+            BirchRecord r;
+            EXPECT_EQ(CBirchDevice(s.rig.Context()).ReadAll(r), kReadIncomplete)
+                << "Birch " << key.substr(2) << " " << way;
+        }
     }
 }
 

@@ -71,6 +71,7 @@ TEST(N2Scan, AnAssignedAddressIsFoundThere) {
     rig.bus->AddMeter(3, 9);
     CDuneDevice device = rig.Device();
     EXPECT_TRUE(device.N2SetAddress(248, 5));
+    ASSERT_FALSE(rig.bus->Meters().empty());
     EXPECT_EQ(rig.bus->Meters().front()->address, 5);
     EXPECT_EQ(device.N2Identify(5), 10);
     EXPECT_EQ(device.N2Identify(248), 0);

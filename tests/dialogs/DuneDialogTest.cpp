@@ -213,6 +213,7 @@ TEST(DuneDialog, N2ReadsAtTheTargetAndReportsARefusedWrite) {
     EXPECT_EQ(d.bench.messages.boxes[0].text, "Unable To Communicate, Check Power & Cable");
     EXPECT_EQ(d.bench.messages.boxes[0].caption, "Error");
     // The read-back ran anyway.
+    ASSERT_FALSE(d.bench.Texts().empty());
     EXPECT_EQ(d.bench.Texts().back(), kLoadComplete);
 }
 

@@ -34,7 +34,12 @@ struct DuneNetDialogTest : DialogTestBase<D, DuneNetSimulator> {
     std::string WrittenBeforeList() const {
         return bench.sent.substr(0, bench.sent.find("list\r"));
     }
-    QString LastBox() const { return bench.messages.boxes.back().text; }
+    // The text of the last message box; a mark that fails any comparison
+    // when there was none.
+    QString LastBox() const {
+        return bench.messages.boxes.empty() ? QStringLiteral("(no message box)")
+                                            : bench.messages.boxes.back().text;
+    }
 };
 
 constexpr int kNetworkEntries[] = {D::kAddressId,    D::kBitRateId,  D::kModbusModeId,
@@ -94,6 +99,7 @@ TEST_F(DuneNetDialogTest, AnUnchangedSendWritesWhatWasReadAndReadsItBack) {
               "Z=20\rP=0\rM=1\rT=64\rR=0\rB=0\rA=1\rX=127\rQ=2\rV=52001\r"
               "!=Dune BN/MB Energy Meter\r1=0.0000\r2=0.0000\r");
     EXPECT_EQ(LastBox(), "Parameters successfully sent and read back from device.");
+    ASSERT_FALSE(bench.messages.boxes.empty());
     EXPECT_EQ(bench.messages.boxes.back().caption, "");
     EXPECT_LE(dialog->ProgressPosition(D::kProgressId), 1);  // back at its start
 }
@@ -134,6 +140,7 @@ TEST_F(StubbornUnitTest, AnEnergyTotalUnitThatDidNotStickIsReported) {
     Choose(D::kEnergyTotalUnitsId, 2);  // MBtu, 0.000001: within 0.00001 of MWh
     Click(D::kSendId);
     EXPECT_NE(bench.sent.find("Z=148\r"), std::string::npos);
+    ASSERT_FALSE(bench.messages.boxes.empty());
     EXPECT_EQ(bench.messages.boxes.back().text,
               "Error sending parameters to device.  Possible rounding error.  Check that values "
               "are as expected.");
@@ -193,6 +200,7 @@ TEST_F(DuneNetDialogTest, TheTotalizerQuestionClearsTheTotalsAfterTheWrite) {
     Choose(D::kTotalUnitsId, 3);  // Liters
     bench.messages.answers = {IDYES};
     Click(D::kSendId);
+    ASSERT_FALSE(bench.messages.boxes.empty());
     EXPECT_EQ(bench.messages.boxes.front().caption, "Totalizer Units Changed");
     const std::string written = WrittenBeforeList();
     EXPECT_NE(written.find("Y=82\r"), std::string::npos);
@@ -207,6 +215,7 @@ TEST_F(DuneNetDialogTest, ZeroingMakesBothSensorsReadTheirMean) {
 
     bench.messages.answers = {IDNO};
     Click(D::kZeroId);
+    ASSERT_FALSE(bench.messages.boxes.empty());
     EXPECT_EQ(bench.messages.boxes.back().caption, "Zero Temperature Sensors");
     EXPECT_EQ(bench.messages.boxes.back().buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(bench.sent, "");
@@ -227,6 +236,7 @@ TEST_F(DuneNetDialogTest, ZeroingMakesBothSensorsReadTheirMean) {
 
     bench.instrument->faults.silent = true;
     Click(D::kZeroId);
+    ASSERT_FALSE(bench.messages.boxes.empty());
     EXPECT_EQ(bench.messages.boxes.back().caption, "Comm Error");
     EXPECT_TRUE(dialog->IsEnabled(D::kSendId));
 }

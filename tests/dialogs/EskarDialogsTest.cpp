@@ -149,6 +149,7 @@ TEST_F(SensorDialogTest, AFailedFirmwareReadStopsTheSendWithCommError) {
     Click(SensorDlg::kSendId);
     ASSERT_EQ(bench.Texts().size(), 1u);
     EXPECT_EQ(bench.Texts()[0], "Error Communicating to Module, Check Serial and Power Cables");
+    ASSERT_FALSE(bench.messages.boxes.empty());
     EXPECT_EQ(bench.messages.boxes[0].caption, "Comm Error");
     EXPECT_EQ(bench.sent.find("K="), std::string::npos);
     EXPECT_TRUE(dialog->IsEnabled(SensorDlg::kSendId));
@@ -233,6 +234,7 @@ TEST_F(PulseDialogTest, AReplyWithoutAllKeysSaysSoAndShowsWhatWasRead) {
     OpenDialog();
     Click(PulseDlg::kRefreshId);
     EXPECT_EQ(bench.Texts(), std::vector<QString>{kNotAll});
+    ASSERT_FALSE(bench.messages.boxes.empty());
     EXPECT_EQ(bench.messages.boxes[0].caption, "Comm Error");
     EXPECT_EQ(CountOf(bench.sent, "v\r"), 1) << "one attempt";
 }

@@ -80,6 +80,7 @@ TEST_F(GroveBatteryDialogTest, TotalUnitsPromptOkClearsFirstCancelSendsNothing) 
     Send();
     EXPECT_EQ(bench.sent.rfind("$r\r\n$d=0\r\n$g=3\r\n", 0), 0u) << bench.sent;
     EXPECT_EQ(bench.instrument->totalUnitRow, 3);
+    ASSERT_FALSE(bench.messages.boxes.empty());
     EXPECT_EQ(bench.messages.boxes.back().caption, "Load Complete");
 }
 

@@ -138,6 +138,7 @@ TEST_F(AdvancedN2Test, ACloseDuringTheScanStopsItBetweenAddressesThenCloses) {
         EXPECT_TRUE(visibleAfterAsking);
         // The fourth address's exchange ran to its end; no fifth began.
         EXPECT_EQ(Frames(bench.sent), 4u);
+        ASSERT_FALSE(bench.sent.empty());
         EXPECT_EQ(bench.sent.back(), '\r');
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_FALSE(dialog->EndedWithExit());

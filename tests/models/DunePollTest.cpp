@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "devices/CDuneDevice.h"
 #include "models/DuneBindings.h"
@@ -101,6 +102,23 @@ TEST(DunePoll, FailureTextsOfTheRead) {
     EXPECT_TRUE(outcome.uncheckAutoPoll);
 }
 
+// A meter whose inlet sensor reports a chosen diagnostic count.
+class CountingDune : public DuneSimulator {
+public:
+    std::optional<long long> t1Counts;
+
+protected:
+    std::string handleCommand(const std::string& command, vantrel::Duration now) override {
+        std::string reply = DuneSimulator::handleCommand(command, now);
+        const std::string key = "\r\nT1+=";
+        const std::size_t at = reply.find(key);
+        if (command != "diag" || !t1Counts || at == std::string::npos) return reply;
+        const std::size_t start = at + key.size();
+        reply.replace(start, reply.find("\r\n", start) - start, std::to_string(*t1Counts));
+        return reply;
+    }
+};
+
 TEST(DunePoll, TemperatureTexts) {
     struct Case {
         char units;
@@ -109,6 +127,7 @@ TEST(DunePoll, TemperatureTexts) {
         int tempRange;
         std::string version;
         std::string shown;
+        std::optional<long long> t1Counts{};
     };
     const Case cases[] = {
         {'F', 140.0, false, 0, "2.10", "140.00 &#176; F"},
@@ -121,10 +140,30 @@ TEST(DunePoll, TemperatureTexts) {
         {'F', 140.0, true, 0, "2.10", "NC"},
         {'F', 140.0, false, 3, "2.10", "140.00 &#176; F"},
         {'F', 140.0, true, 1, "1.90", "140.00 &#176; F"},
+        {'F', 140.0, true, 3, "2.10", "NC"},
+        // Any other sensor type has no count test.
+        {'F', 140.0, true, 2, "2.10", "140.00 &#176; F"},
+        // The cold limits themselves still show a temperature.
+        {'F', -4.0, false, 0, "1.90", "-4.00 &#176; F"},
+        {'F', -4.01, false, 0, "1.90", "NC"},
+        {'C', -4.0, false, 0, "1.90", "-20.00 &#176; C"},
+        {'C', -4.02, false, 0, "1.90", "NC"},  // -20.01 °C
+        // The count limits: the thermistor's highest, the RTDs' lowest.
+        {'F', 140.0, false, 0, "2.10", "140.00 &#176; F", 1030000},
+        {'F', 140.0, false, 0, "2.10", "NC", 1030001},
+        {'F', 140.0, false, 0, "2.10", "NC", -1},  // read unsigned
+        {'F', 140.0, false, 1, "2.10", "140.00 &#176; F", 1000},
+        {'F', 140.0, false, 1, "2.10", "NC", 999},
+        {'F', 140.0, false, 3, "2.10", "140.00 &#176; F", 1000},
+        {'F', 140.0, false, 3, "2.10", "NC", 999},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
-        DunePoll poll(std::make_shared<DuneSimulator>(DuneVariant::Plain));
+        SCOPED_TRACE(c.shown + " range " + std::to_string(c.tempRange) + " " +
+                     std::to_string(c.inletF) + " counts " +
+                     std::to_string(c.t1Counts.value_or(0)));
+        auto meter = std::make_shared<CountingDune>();
+        meter->t1Counts = c.t1Counts;
+        DunePoll poll(meter);
         poll.sim->version = c.version;
         poll.sim->meter.tempUnits = c.units;
         poll.sim->meter.inletF = c.inletF;

@@ -109,7 +109,9 @@ TEST_F(EskarFixture, ClearReadsTheSensorFirstAndFailsWhenItCannot) {
     auto& sim = SimOf<EskarSensorSimulator>(rig);
     sim.flowGpm = 0;
     EXPECT_EQ(ClearEskarTotals(rig.Context(), kPulse), 0);  // the sensor's driver, any choice
-    EXPECT_EQ(PollEskar(rig.Context(), kSensor).writes[2].value, "0.00");
+    const PollOutcome cleared = PollEskar(rig.Context(), kSensor);
+    ASSERT_GE(cleared.writes.size(), 3u);
+    EXPECT_EQ(cleared.writes[2].value, "0.00");
     EXPECT_EQ(sim.ignoredWrites, 0);
 
     sim.faults.silent = true;

@@ -71,6 +71,7 @@ TEST(ModelBindings, EveryVariantThatPollsHasASimulatorThatAnswersIt) {
 TEST(ModelBindings, ASilentInstrumentIsTheCommonPollFailure) {
     for (const ModelBinding& binding : ModelBindings()) {
         if (!binding.poll) continue;
+        ASSERT_FALSE(binding.variants.empty());
         const ModelVariant& variant = binding.variants.front();
         auto instrument = MakeSimulator(binding, variant);
         ASSERT_NE(instrument, nullptr);

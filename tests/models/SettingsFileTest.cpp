@@ -85,6 +85,7 @@ struct BirchFile : ::testing::Test {
 TEST_F(BirchFile, AnotherModelsFileIsRefusedNamingBoth) {
     const std::string file = File();
     const ModelBinding& alder = BindingOf(Model::Alder);
+    ASSERT_FALSE(alder.variants.empty());
     auto other = alder.settings(alder.variants.front());
     SettingsRecordAccess otherAccess(*other);
     const std::string before = other->Json();
@@ -96,6 +97,7 @@ TEST_F(BirchFile, AnotherModelsFileIsRefusedNamingBoth) {
     EXPECT_EQ(other->Json(), before);
 
     const ModelBinding& eskar = BindingOf(Model::Eskar);
+    ASSERT_GE(eskar.variants.size(), 2u);
     auto sensor = eskar.settings(eskar.variants[0]);
     SettingsRecordAccess sensorAccess(*sensor);
     const std::string pulseFile =

@@ -57,6 +57,7 @@ TEST(TrendData, KeepsTheMeasurementsAPollShowsWithTheirUnits) {
 
 TEST(TrendData, EveryModelsPollGivesTheTrendAValue) {
     for (const ModelBinding& binding : ModelBindings()) {
+        ASSERT_FALSE(binding.variants.empty());
         const ModelVariant& variant = binding.variants.front();
         SCOPED_TRACE(std::string(InfoOf(binding.model).name));
         SimulatedPort sim(binding.model, MakeSimulator(binding, variant));

@@ -1,5 +1,10 @@
 // The check values against the worked examples of the two protocols: a
 // wrong table or byte order here breaks every frame on the wire.
+//
+// The Modbus slave and MS/TP simulators check and build their frames with
+// these same functions, so a fault in them is made the same way at both
+// ends and no exchange with a simulator can show it. These fixed vectors
+// (and the golden frames beside the clients' tests) are the guard.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -54,6 +54,8 @@ struct SlaveRig {
     }
 };
 
+// Fixed bytes, not computed ones: the slave simulator uses the production
+// CRC and LRC, so only these catch a fault that both ends would share.
 TEST(ModbusClient, SendsTheGoldenRequestInEachFraming) {
     struct Case {
         int framing;
@@ -110,6 +112,7 @@ TEST(ModbusReplyRules, ValidityOfRepliesToFortyFourRegisters) {
         vantrel::netproto::EncodeModbusFrame(ModbusFraming::Ascii, FortyFourRegisters('\x11'));
     std::string lowerCase = ascii;
     for (char& c : lowerCase) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    ASSERT_GE(ascii.size(), 3u);
     std::string badLrc = ascii;
     badLrc[badLrc.size() - 3] = badLrc[badLrc.size() - 3] == '0' ? '1' : '0';
 

@@ -78,6 +78,7 @@ TEST(ModbusReadback, ComparesEachReferenceFieldInSinglePrecision) {
         auto slave = Slave();
         const auto run = RunReadback(slave, CModbusClient::kFramingRtu, reference);
         EXPECT_FALSE(run.passed);
+        ASSERT_FALSE(run.lines.empty());
         EXPECT_EQ(run.lines.back(), "Error Reading Device!");
         EXPECT_EQ(Count(run.lines, "Error Reading Device!"), 1);  // only the verdict
     }
@@ -101,6 +102,7 @@ TEST(ModbusReadback, WithoutAReferenceOnlyTheRepliesAreJudged) {
     EXPECT_FALSE(failed.passed);
     EXPECT_EQ(Count(failed.lines, "Error Reading Device!"), 4);
     // The lines of a failed pass still show what arrived.
+    ASSERT_GE(failed.lines.size(), 2u);
     EXPECT_EQ(failed.lines[1], "Temp1 = 72.500000");
 }
 
@@ -109,6 +111,7 @@ TEST(ModbusReadback, AsciiAgainstAnRtuSlaveFailsEveryPass) {
     const auto run = RunReadback(slave, CModbusClient::kFramingAscii, std::nullopt);
     EXPECT_FALSE(run.passed);
     EXPECT_EQ(Count(run.lines, "Error Reading Device!"), 3 + 1);
+    ASSERT_GE(run.lines.size(), 2u);
     EXPECT_EQ(run.lines.back(), "Error Reading Device!");
     EXPECT_EQ(run.lines[1], "Temp1 = 0.000000");
     EXPECT_EQ(slave->requests, 0);

@@ -29,6 +29,9 @@ MsTpReplyBuffer ValueAt21(const std::string& octets) {
     return ToReplyBuffer(reply + octets);
 }
 
+// Fixed bytes, not computed ones: the simulated meter checks frames with
+// the production CRCs, so only this catches a fault that both ends would
+// share.
 TEST(MsTpRequest, DeviceObjectNameIsTheWorkedExample) {
     EXPECT_EQ(BuildReadPropertyRequest(kMeterDeviceObject, kPropertyObjectName),
               "\x55\xFF\x05\x01\x00\x00\x0D\x11\x01\x04\x02\x03\x05\x0C\x0C\x02\x2D\xC6\xC1\x19"
@@ -111,6 +114,7 @@ TEST(MsTpReplyReader, NameByItsLengthOctet) {
 
 TEST(MsTpReplyFraming, ReadsToTheEndOfAFrameAndTakesOnlyAGoodOne) {
     const std::string reply = vantrel::sim::MsTpFrame(6, 0, 1, "\x01\x00\x30\x05\x0C"s);
+    ASSERT_GT(reply.size(), 8u);
     std::string badCrc = reply;
     badCrc.back() = static_cast<char>(badCrc.back() ^ 1);
     std::string badHeader = reply;

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // Waits (real time, bounded) for the watcher to become readable, then takes
 // what it says.
-bool Changed(DeviceWatcher& watcher, int waitMs = 2000) {
+bool Changed(DeviceWatcher& watcher, int waitMs = 10000) {
     pollfd p{watcher.Descriptor(), POLLIN, 0};
     if (::poll(&p, 1, waitMs) <= 0) return false;
     return watcher.TakeChanges();

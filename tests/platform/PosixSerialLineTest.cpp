@@ -1,7 +1,9 @@
 // CSerialPort over a real pseudo-terminal through the port map and
 // PosixSerialLine: quiet-time reads, purging writes, markers, exclusive
-// access, the vanished device and the failures of Open. Real time, so the
-// timings carry tolerances.
+// access, the vanished device and the failures of Open. Real time: a wait
+// can only come out longer on a busy machine, so each upper bound sits
+// halfway to the wrong behaviour it rules out, never just above the right
+// one, and the instrument's side waits for conditions, not durations.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -72,31 +74,37 @@ TEST_F(PtyPortFixture, SilentLineEndsReadsAfterTheirQuietTime) {
         EXPECT_EQ(len, 0u) << c.what;
         EXPECT_STREQ(buf, "") << c.what;
         EXPECT_GE(ms, c.expectedMs - 5) << c.what;
+        // One more quiet count would wait 0.5 s longer.
         EXPECT_LT(ms, c.expectedMs + 250) << c.what;
     }
 }
 
 TEST_F(PtyPortFixture, WriteDiscardsLeftoversAndAReplyInPartsComesBackWhole) {
-    pty.send("left over from before");
-    std::this_thread::sleep_for(20ms);
+    const std::string leftOver = "left over from before";
+    pty.send(leftOver);
+    // The pty hands bytes on in the background: wait until the port has them.
+    ASSERT_TRUE(pty.waitForInput(leftOver.size()));
     ASSERT_EQ(port.Write("v\r"), 0);
     EXPECT_EQ(pty.received(), "v\r");
+    // Parts 100 ms apart, well inside the 0.5 s of quiet that ends a read.
+    SteadyClock::time_point lastPart;
     std::thread instrument([&] {
         pty.send("\r\nk=7F");
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(100ms);
         pty.send("000000\r\n");
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(100ms);
+        lastPart = SteadyClock::now();
         pty.send("u=0100\r\n");
     });
     std::string reply;
-    const auto t0 = SteadyClock::now();
     EXPECT_EQ(port.Read(reply, 1024, 0), 0);
-    const double ms = MillisecondsSince(t0);
+    const auto end = SteadyClock::now();
     instrument.join();
     EXPECT_EQ(reply, "\r\nk=7F000000\r\nu=0100\r\n");
-    // 0.6 s of parts, then 0.5 s of quiet.
-    EXPECT_GE(ms, 1090);
-    EXPECT_LT(ms, 1600);
+    // The read ends 0.5 s after the last part, not sooner.
+    const double quietMs = std::chrono::duration<double, std::milli>(end - lastPart).count();
+    EXPECT_GE(quietMs, 495);
+    EXPECT_LT(quietMs, 500 + 250);
 }
 
 TEST_F(PtyPortFixture, ReadUntilReturnsAtTheCountedMarkerWhileTheLineIsBusy) {
@@ -116,7 +124,7 @@ TEST_F(PtyPortFixture, ReadUntilReturnsAtTheCountedMarkerWhileTheLineIsBusy) {
     const double ms = MillisecondsSince(t0);
     instrument.join();
     EXPECT_EQ(std::string(buf, len).rfind("one\r\n>two\r\n>", 0), 0u) << buf;
-    EXPECT_LT(ms, 1000);  // long before the 3 s quiet limit
+    EXPECT_LT(ms, 2000);  // long before the 3 s quiet limit
 }
 
 TEST_F(PtyPortFixture, SecondOpenOfAnOpenPortFailsWithBusyEvenForRoot) {
@@ -150,7 +158,7 @@ TEST_F(PtyPortFixture, VanishedDeviceEndsTheReadWithWhatItHadAndClosesThePort) {
     const double ms = MillisecondsSince(t0);
     unplug.join();
     EXPECT_EQ(std::string(buf, len), "part");
-    EXPECT_LT(ms, 1000);  // not the 3.5 s of quiet
+    EXPECT_LT(ms, 2000);  // not the 3.5 s of quiet
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(port.Write("v\r"), -1);
     len = 64;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -43,8 +44,18 @@ struct PtyPair {
     void send(const std::string& bytes) const {
         [[maybe_unused]] const ssize_t n = ::write(master, bytes.data(), bytes.size());
     }
+    // Waits (at most 10 s) until the slave side has `count` bytes to read.
+    bool waitForInput(std::size_t count) const {
+        for (int i = 0; i < 10000; ++i) {
+            int pending = 0;
+            if (::ioctl(slave, FIONREAD, &pending) == 0 && pending >= static_cast<int>(count))
+                return true;
+            ::usleep(1000);
+        }
+        return false;
+    }
     // What the port sent, waiting at most `wait` for the first byte.
-    std::string received(std::chrono::milliseconds wait = std::chrono::milliseconds(500)) const {
+    std::string received(std::chrono::milliseconds wait = std::chrono::seconds(10)) const {
         std::string out;
         pollfd p{master, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return out;

@@ -86,6 +86,8 @@ std::string FrameWithLineEndInCrc() {
     return {};
 }
 
+// The simulator's framer and the readback share the production CRCs: the
+// worked request's fixed bytes are what pins them to the wire.
 TEST(MsTpFramerTest, EncodesTheWorkedRequest) {
     EXPECT_EQ(MsTpFrame(5, 1, 0, RequestData('\x4D')), kWorkedRequest);
     // Run over what they protect plus themselves, both CRCs leave their fixed
@@ -189,6 +191,11 @@ TEST(InstrumentFaultsTest, LineRepliesShowEachFault) {
     EXPECT_GT(changed, 0);
 }
 
+// The source address of a frame; 0 for one too short to have it.
+std::uint8_t SourceOf(const std::string& frame) {
+    return frame.size() > 4 ? static_cast<std::uint8_t>(frame[4]) : 0;
+}
+
 // Answers every frame addressed to it with a data frame back to the sender;
 // refuses with a frame of its own making.
 class FramedEcho final : public vantrel::sim::Instrument {
@@ -197,7 +204,7 @@ public:
 
 protected:
     std::string handleFrame(const std::string& frame, Duration) override {
-        return MsTpFrame(6, static_cast<std::uint8_t>(frame[4]), 1, "\x01\x00\x30\x05\x0C"s);
+        return MsTpFrame(6, SourceOf(frame), 1, "\x01\x00\x30\x05\x0C"s);
     }
 
 private:
@@ -205,8 +212,7 @@ private:
         auto framer = std::make_unique<MsTpFramer>();
         if (withRefusal)
             framer->setRefusal([](const std::string& request) {
-                return MsTpFrame(6, static_cast<std::uint8_t>(request[4]), 1,
-                                 "\x01\x00\x60\x05\x09"s);
+                return MsTpFrame(6, SourceOf(request), 1, "\x01\x00\x60\x05\x09"s);
             });
         return framer;
     }

@@ -77,7 +77,8 @@ TEST(PtyServerTest, ServesTheInstrumentAtTheEmulatedBitRate) {
     ASSERT_EQ(target.port.ReadUntil(buf, len, ">", 1, 2), 0);
     const double ms = MillisecondsSince(t0);
     EXPECT_EQ(std::string(buf, len), reply);
-    // 23 bytes of 10 bits at 1200 bit/s take about 192 ms.
+    // 23 bytes of 10 bits at 1200 bit/s take about 192 ms. The bound sits
+    // halfway to a read that missed the marker and waited its 1 s of quiet.
     EXPECT_GE(ms, 185);
     EXPECT_LT(ms, 700);
 

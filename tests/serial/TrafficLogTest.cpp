@@ -58,6 +58,7 @@ TEST(TrafficLog, SeesExactlyTheBytesOfABirchPollInOrderWithMonotonicTimes) {
         TrafficTap tap(rig.port, log);
         CSerialPort::ExchangeGuard guard(rig.port, "Poll");
         const ModelBinding& birch = BindingOf(Model::Birch);
+        ASSERT_FALSE(birch.variants.empty());
         outcome = birch.poll(rig.Context(), birch.variants.front());
         rig.port.SetExchangeResult(outcome.result);
     }
@@ -73,8 +74,8 @@ TEST(TrafficLog, SeesExactlyTheBytesOfABirchPollInOrderWithMonotonicTimes) {
     ASSERT_FALSE(farEnd->replied.empty());
     EXPECT_EQ(Joined(poll, TapDirection::Received), farEnd->replied);
     // Sent first, then the reply in more than one read at 1200 bit/s.
+    ASSERT_GT(poll.chunks.size(), 2u);
     EXPECT_EQ(poll.chunks.front().direction, TapDirection::Sent);
-    EXPECT_GT(poll.chunks.size(), 2u);
     Duration last = poll.start;
     for (const TrafficChunk& chunk : poll.chunks) {
         EXPECT_GE(chunk.at, last);
@@ -99,12 +100,12 @@ TEST(TrafficLog, StaysWithinItsBoundAfterAHundredThousandExchanges) {
         log.End(0, Duration{i * 10 + 3});
         ASSERT_LE(log.Exchanges().size(), 50u);
     }
-    EXPECT_EQ(log.Exchanges().size(), 50u);
+    ASSERT_EQ(log.Exchanges().size(), 50u);
     EXPECT_EQ(log.Exchanges().back().number, 100000u);
     EXPECT_EQ(log.Exchanges().front().number, 100000u - 49);
     EXPECT_EQ(log.Dropped(), 100000u - 50);
     log.SetCapacity(3);
-    EXPECT_EQ(log.Exchanges().size(), 3u);
+    ASSERT_EQ(log.Exchanges().size(), 3u);
     EXPECT_EQ(log.Exchanges().front().number, 99998u);
 }
 
