@@ -1,12 +1,14 @@
 // vantrel-cli poll: the main window's poll of the model, printed: the page
-// writes in order as "id: text", or one JSON object keyed by element id with
-// the exact strings the window shows, plus the record.
+// writes in order as "id: text" (markup as the plain text the page shows),
+// or one JSON object keyed by element id with the exact strings the window
+// is given, plus the record.
 #include <cstdio>
 #include <string>
 
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "devices/RecordField.h"
+#include "models/PageText.h"
 
 namespace {
 
@@ -16,8 +18,9 @@ constexpr const char* kUsage =
 
 void Print(const PollOutcome& outcome, bool json) {
     if (!json) {
+        // As the page shows it: no markup on the terminal.
         for (const PageWrite& write : outcome.writes)
-            std::printf("%s: %s\n", write.id.c_str(), write.value.c_str());
+            std::printf("%s: %s\n", write.id.c_str(), PlainPageText(write).c_str());
         return;
     }
     std::string out = "{";

@@ -139,6 +139,36 @@ TEST(SettingsCommands, SettingsThatDidNotStickAreReported) {
               "note: PulseVolume 1234.56789 goes out as 1234.567 (ten-character limit)\n");
 }
 
+// The line goes away part way through the write (an instrument switched
+// off): the command says which settings went out, not that a read-back
+// failed after a write.
+TEST(SettingsCommands, AnInterruptedWriteSaysWhatWasSent) {
+    struct Case {
+        std::size_t bytesBeforeLoss;  // the read's "v\r" included
+        const char* err;
+    } cases[] = {
+        // "v\r", then "o=0.000000\rk=2.500000\rs=0000\r" and the "u" of the fourth.
+        {2 + 11 + 11 + 7 + 1,
+         "The write was interrupted: the line to the instrument was lost. Sent before it "
+         "stopped: Offset, KFactor, InputType; the other settings were not sent.\n"},
+        {2 + 5,
+         "The write was interrupted: the line to the instrument was lost before any setting "
+         "had gone out whole.\n"},
+    };
+    for (const Case& c : cases) {
+        DialogBench<vantrel::sim::AlderSimulator> bench;
+        bench.instrument->inputTypeCode = 0;
+        bench.onSend = [&] {
+            if (bench.sent.size() == c.bytesBeforeLoss) bench.rig.line()->hangUp();
+        };
+        Output o;
+        EXPECT_EQ(Set(Model::Alder, bench.port, {"KFactor=2.5"}, o.out, o.err), 1);
+        EXPECT_EQ(o.err.str(), c.err);
+        EXPECT_EQ(o.out.str(), "");
+        EXPECT_FALSE(bench.port.IsOpen());
+    }
+}
+
 TEST(SettingsCommands, ValuesTheWireFormWouldChangeAreRefusedBeforeAnythingIsSent) {
     DialogBench<vantrel::sim::BirchSimulator> bench;
     struct Case {
