@@ -137,8 +137,11 @@ std::optional<std::string> SettingsStore::ReadFile(const std::string& path) {
 }
 
 bool SettingsStore::IsForeignFile(const std::string& path) {
+    if (::access(path.c_str(), F_OK) != 0) return false;
+    // A file there that cannot be read (too large, not ours to read) is not
+    // one we can keep either: it is moved aside, not written over.
     const auto text = ReadFile(path);
-    if (!text) return false;
+    if (!text) return true;
     std::istringstream in(*text);
     std::string line;
     std::getline(in, line);

@@ -9,6 +9,7 @@
 
 #include "platform/CSettingsKey.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextFile.h"
 
 namespace fs = std::filesystem;
 using vantrel::SettingsStore;
@@ -132,6 +133,20 @@ TEST_F(StoreFixture, AStoreBehindALinkIsFollowedAndOneThatIsNoFileIsLeftAlone) {
               "it is a pipe, not a regular file; nothing was written to it");
     EXPECT_EQ(fs::symlink_status(store).type(), fs::file_type::fifo);
     EXPECT_FALSE(fs::exists(dir / "Vantrel" / "settings.reg.unreadable"));
+}
+
+// A store file too large to read is not written over: it goes aside like a
+// foreign one.
+TEST_F(StoreFixture, AStoreTooLargeToReadIsMovedAsideNotOverwritten) {
+    fs::create_directories(dir / "Vantrel");
+    const std::string big = "Vantrel settings store 1\n" +
+                            std::string(vantrel::kMaxTextFileSize, '#') + "\n";
+    std::ofstream(dir / "Vantrel" / "settings.reg", std::ios::binary) << big;
+    CSettingsKey k = key();
+    EXPECT_EQ(k.ReadInt("LastDevice", 0), 0);
+    EXPECT_TRUE(k.WriteInt("LastDevice", 6));
+    EXPECT_EQ(k.ReadInt("LastDevice", 0), 6);
+    EXPECT_EQ(fs::file_size(dir / "Vantrel" / "settings.reg.unreadable"), big.size());
 }
 
 TEST_F(StoreFixture, KeyPathsAndRoots) {
