@@ -167,7 +167,9 @@ bool ReportInterruptedWrite(const SettingsRecord& record, const std::string& sen
     if (sent.empty()) {
         err << " before anything was sent.\n";
     } else if (whole.empty()) {
-        err << " before any setting had gone out whole.\n";
+        // Cut short, or a line whose writes are framed otherwise (N2): either
+        // way none can be named as sent.
+        err << " part way through the write; no setting is known to have gone out whole.\n";
     } else {
         err << ". Sent before it stopped: ";
         for (std::size_t i = 0; i < whole.size(); ++i) err << (i ? ", " : "") << whole[i].second;

@@ -197,8 +197,8 @@ TEST(SettingsCommands, AnInterruptedWriteSaysWhatWasSent) {
          "The write was interrupted: the line to the instrument was lost. Sent before it "
          "stopped: Offset, KFactor, InputType; the other settings were not sent.\n"},
         {2 + 5,
-         "The write was interrupted: the line to the instrument was lost before any setting "
-         "had gone out whole.\n"},
+         "The write was interrupted: the line to the instrument was lost part way through the "
+         "write; no setting is known to have gone out whole.\n"},
     };
     for (const Case& c : cases) {
         DialogBench<vantrel::sim::AlderSimulator> bench;
