@@ -47,6 +47,9 @@ struct RecordField {
     // The setting command's key ("k"); empty for a field that is only read.
     std::string_view settingKey = {};
     const FieldCodec* codec = nullptr;
+    // What a setting takes, in words for the command line's help ("1-8",
+    // "s, p or 4"); empty where nothing is said beyond its name.
+    std::string_view takes = {};
 
     bool IsSetting() const { return codec != nullptr && !settingKey.empty(); }
 };
@@ -68,10 +71,15 @@ template <auto Member>
 constexpr RecordField<typename MemberAccess<Member>::Record> Field(
     std::string_view name, std::string_view replyKey = {},
     FieldValue (*decode)(std::string_view) = nullptr, std::string_view settingKey = {},
-    const FieldCodec* codec = nullptr) {
-    return {
-        name, &MemberAccess<Member>::Get, &MemberAccess<Member>::Set, replyKey, decode, settingKey,
-        codec};
+    const FieldCodec* codec = nullptr, std::string_view takes = {}) {
+    return {name,
+            &MemberAccess<Member>::Get,
+            &MemberAccess<Member>::Set,
+            replyKey,
+            decode,
+            settingKey,
+            codec,
+            takes};
 }
 
 // What each record type brings: its field table and the order in which its

@@ -16,6 +16,7 @@ struct SettingsField {
     std::string_view name;
     std::string_view settingKey;  // empty for a field that is only read
     const FieldCodec* codec;      // null for a field that is only read
+    std::string_view takes = {};  // what the setting takes, for the help; may be empty
     bool IsSetting() const { return codec != nullptr && !settingKey.empty(); }
 };
 
@@ -66,7 +67,8 @@ public:
     }
     std::vector<SettingsField> Fields() const override {
         std::vector<SettingsField> fields;
-        for (const auto& f : FieldsOf<Record>()) fields.push_back({f.name, f.settingKey, f.codec});
+        for (const auto& f : FieldsOf<Record>())
+            fields.push_back({f.name, f.settingKey, f.codec, f.takes});
         return fields;
     }
     FieldValue Get(std::size_t field) const override {
