@@ -11,7 +11,7 @@ bash scripts/install-deps.sh
 if [ -x build/vantrel ]; then
   echo "Bringing the build of the window up to date."
 else
-  echo "Building the window and its user guides the first time: about 10 minutes on two cores."
+  echo "Building the window and its user guides the first time: about 5 minutes on two cores."
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target vantrel guides
