@@ -88,6 +88,10 @@ std::optional<std::vector<Assignment>> ParseAssignments(const SettingsRecord& re
             err << name << " " << *why << "\n";
             return std::nullopt;
         }
+        if (const auto why = record.AllowedRefusal(*index, *value)) {
+            err << name << " " << *why << "\n";
+            return std::nullopt;
+        }
         parsed.push_back({*index, *value});
     }
     return parsed;
@@ -311,7 +315,10 @@ std::vector<std::string> SettingEntries(const ModelBinding& model, const ModelVa
     for (const SettingsField& field : record->Fields()) {
         if (!field.IsSetting()) continue;
         std::string entry(field.name);
-        if (!field.takes.empty()) entry += " (" + std::string(field.takes) + ")";
+        if (field.allowed)
+            entry += " (" + AllowedText(*field.allowed) + ")";
+        else if (!field.takes.empty())
+            entry += " (" + std::string(field.takes) + ")";
         entries.push_back(std::move(entry));
     }
     return entries;
