@@ -300,7 +300,12 @@ int SetSettingsFromFile(const ModelBinding& model, const ModelVariant& variant,
     for (const auto& note : load.notes) err << "note: " << note << "\n";
     for (const auto& a : *assignments) record->Set(a.field, a.value);
     const auto differences = SettingDifferences(instrument, access);
-    if (differences.empty()) out << "The instrument already holds these settings.\n";
+    // Rewriting settings the instrument already holds gains nothing and
+    // costs every setting a round through its wire form.
+    if (differences.empty()) {
+        out << "The instrument already holds these settings.\nNothing was sent.\n";
+        return 0;
+    }
     for (const auto& d : differences)
         out << "  " << d.field << ": " << d.before << " -> " << d.after << "\n";
     return WriteAndConfirm(model, variant, context, *record, out, err);

@@ -26,7 +26,8 @@ int SaveSettings(const ModelBinding& model, const ModelVariant& variant,
                  std::ostream& err);
 // set --file: the settings of a settings file (`text`), then any FIELD=VALUE,
 // over what the instrument holds; the differences are printed before the
-// write. A file that is damaged or another model's sends nothing (2).
+// write. A file that is damaged or another model's sends nothing (2); one
+// that changes nothing sends nothing either (0).
 int SetSettingsFromFile(const ModelBinding& model, const ModelVariant& variant,
                         const DriverContext& context, const std::string& text,
                         const std::vector<std::string>& assignments, std::ostream& out,

@@ -27,6 +27,8 @@ constexpr RecordField<R> ByteField(std::string_view name, std::string_view setti
             nullptr,
             settingKey,
             codec,
+            nullptr,
+            nullptr,
             takes};
 }
 

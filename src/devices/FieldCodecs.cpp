@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "devices/FixedSetting.h"
 #include "devices/FlowMonitorCommon.h"
 
 namespace {
@@ -380,19 +381,11 @@ std::string ScientificSetting(std::string_view key, double value) {
 }
 
 std::string ShortFixedSetting(std::string_view key, double value) {
-    static constexpr std::size_t kKept = 7;
-    if (!std::isfinite(value)) value = 0.0;
-    std::string text = KeyEquals(key) + FixedText(value, 3);
-    if (text.size() > kKept) text.resize(kKept);
-    return text + '\r';
+    return RoundedFixedSetting(key, value, 3, 7);
 }
 
 std::string CutFixedSetting(std::string_view key, double value, int decimals) {
-    static constexpr std::size_t kKept = 10;
-    if (!std::isfinite(value)) value = 0.0;
-    std::string text = KeyEquals(key) + FixedText(value, decimals);
-    if (text.size() > kKept) text.resize(kKept);
-    return text + '\r';
+    return RoundedFixedSetting(key, value, decimals, 10);
 }
 
 std::string WholeNumberSetting(std::string_view key, double value) {

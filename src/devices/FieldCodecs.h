@@ -6,9 +6,9 @@
 
 #include "devices/RecordField.h"
 
-// "%0.6f" cut to ten characters with its key (FloatSetting); kept by the
-// instrument in single precision. A value whose integer part the cut would
-// change, or that is not a number, is refused.
+// "%0.6f" in ten characters with its key, the decimals that do not fit
+// rounded away (FloatSetting); kept by the instrument in single precision. A
+// value whose integer part does not fit, or that is not a number, is refused.
 extern const FieldCodec kFixedPointSetting;
 // "%0.4d": decimal, not cut (IntSetting).
 extern const FieldCodec kDecimalSetting;
@@ -43,7 +43,7 @@ FieldValue Hex4LowByteFirstValue(std::string_view text);
 // Eight hex digits holding single-precision bits, most significant first.
 FieldValue IeeeHexValue(std::string_view text);
 
-// What a fixed-point setting becomes on its way: cut to ten characters with
+// What a fixed-point setting becomes on its way: rounded to ten characters with
 // its key, then kept in single precision.
 float StoredFixedPoint(std::string_view key, double value);
 
@@ -51,17 +51,19 @@ float StoredFixedPoint(std::string_view key, double value);
 // "H=%0.6E" with a three-digit exponent ("H=2.271247E-001\r") whatever the
 // platform's own formatting gives; a value that is not finite goes out as 0.
 std::string ScientificSetting(std::string_view key, double value);
-// "u=%0.3f" cut to seven characters with its key ("u=1234.\r").
+// "u=%0.3f" in seven characters with its key ("u=1234.\r"), rounded as
+// RoundedFixedSetting rounds.
 std::string ShortFixedSetting(std::string_view key, double value);
-// "%0.<decimals>f" cut to ten characters with its key, then CR
-// ("1=-123.456\r"); a value that is not finite goes out as 0.
+// "%0.<decimals>f" in ten characters with its key, then CR ("1=-123.456\r"),
+// rounded as RoundedFixedSetting rounds; a value that is not finite goes out
+// as 0.
 std::string CutFixedSetting(std::string_view key, double value, int decimals);
 // "w=%0.0f\r": the value rounded to a whole number.
 std::string WholeNumberSetting(std::string_view key, double value);
 // A conversion factor ("%0.6E"); refuses what is not a finite number.
 extern const FieldCodec kScientificSetting;
-// "%0.3f" cut to seven characters; refuses values whose integer part the cut
-// would change (only decimals may go).
+// "%0.3f" in seven characters; refuses values whose integer part does not
+// fit (only decimals may go, rounded).
 extern const FieldCodec kShortFixedSetting;
 // "%0.0f": a whole number; refuses what is not a finite number.
 extern const FieldCodec kWholeNumberSetting;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "devices/FixedSetting.h"
+
 namespace {
 
 double NumberOf(const FieldValue& value) {
@@ -46,16 +48,6 @@ std::optional<std::string> NoRefusal(std::string_view, const FieldValue&) {
 
 bool SameValue(std::string_view, const FieldValue& sent, const FieldValue& read) {
     return sent == read;
-}
-
-// "%0.6f" of the value without the C library's locale; "0.000000" for a
-// value that is not finite.
-std::string FixedSix(double value) {
-    if (!std::isfinite(value)) value = 0.0;
-    std::array<char, 400> number{};
-    const auto [end, ec] = std::to_chars(number.data(), number.data() + number.size(), value,
-                                         std::chars_format::fixed, 6);
-    return ec == std::errc() ? std::string(number.data(), end) : std::string("0.000000");
 }
 
 // The Battery's fixed-point commands keep "$", the key, "=" and eight
@@ -178,12 +170,9 @@ const FieldCodec kLabelSetting{
 };
 
 std::string BatteryFixedPointCommand(std::string_view key, double value) {
-    std::string command = "$";
-    command += key;
-    command += '=';
-    command += FixedSix(value);
-    if (command.size() > kBatteryKept) command.resize(kBatteryKept);
-    return command + "\r\n";
+    // The ten-character form after the "$", rounded as every fixed-point
+    // setting is; the CR then takes its LF.
+    return "$" + RoundedFixedSetting(key, value, 6, kBatteryKept - 1) + "\n";
 }
 
 std::optional<std::int32_t> BatteryPulseWidthCode(std::int32_t milliseconds) {

@@ -41,7 +41,8 @@ extern const FieldCodec kBatteryPulseVolumeSetting;
 // own is kept by not writing it).
 extern const FieldCodec kBatteryPulseWidthSetting;
 
-// The Battery's "$k=%0.6f" setting cut to eleven characters, CR LF ended.
+// The Battery's "$k=%0.6f" setting in eleven characters, the decimals that do
+// not fit rounded away, CR LF ended.
 std::string BatteryFixedPointCommand(std::string_view key, double value);
 // The width code of a pulse width in milliseconds; none for a width with
 // no code.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "devices/FixedSetting.h"
 #include "serial/CSerialPort.h"
 
 namespace {
@@ -154,22 +155,43 @@ std::int32_t FirstByte(std::string_view value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(Hex8(value)) >> 24);
 }
 
-std::string FloatSetting(std::string_view key, double value) {
-    static constexpr std::size_t kKept = 10;
+namespace {
+// Locale-free "%0.<decimals>f": the UI sets the user's locale, and a decimal
+// comma would reach the instrument as a different command.
+std::string FixedDecimals(double value, int decimals) {
+    std::array<char, 400> number{};
+    const auto [end, ec] = std::to_chars(number.data(), number.data() + number.size(), value,
+                                         std::chars_format::fixed, decimals);
+    return ec == std::errc() ? std::string(number.data(), end) : std::string();
+}
+}  // namespace
+
+std::string RoundedFixedSetting(std::string_view key, double value, int decimals,
+                                std::size_t keptCharacters) {
     // "nan" or "inf" is no number an instrument can take; a non-finite value
     // (only ever from a damaged read) goes out as 0.
     if (!std::isfinite(value)) value = 0.0;
-    // Formatted without the C library's locale: the UI sets the user's locale,
-    // and a decimal comma would reach the instrument as a different command.
-    std::array<char, 400> number{};
-    const auto [end, ec] = std::to_chars(number.data(), number.data() + number.size(), value,
-                                         std::chars_format::fixed, 6);
-    std::string text(key);
-    text += '=';
-    if (ec == std::errc()) text.append(number.data(), end);
-    if (text.size() > kKept) text.resize(kKept);
-    text += '\r';
-    return text;
+    std::string head(key);
+    head += '=';
+    // The most decimals that fit, rounded: a cut would drop the last digits
+    // instead, and a value read back and written again would move by one
+    // unit of its last digit on every write.
+    for (int d = decimals; d >= 0; --d) {
+        std::string text = head + FixedDecimals(value, d);
+        if (text.size() > keptCharacters) continue;
+        // The cut form keeps the point where it has room ("h=1234567.").
+        if (d == 0 && decimals > 0 && text.size() < keptCharacters) text += '.';
+        return text + '\r';
+    }
+    // Not even the integer part fits: the cut loses integer digits (a value
+    // the settings' checks refuse before it gets here).
+    std::string text = head + FixedDecimals(value, decimals);
+    text.resize(keptCharacters);
+    return text + '\r';
+}
+
+std::string FloatSetting(std::string_view key, double value) {
+    return RoundedFixedSetting(key, value, 6, 10);
 }
 
 bool FixedSettingKeepsValue(std::string_view key, double value, std::size_t keptCharacters) {

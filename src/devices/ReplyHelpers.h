@@ -61,7 +61,8 @@ std::int32_t Hex4LowByteFirst(std::string_view value);
 // The value of the first two hex digits (0 to 255).
 std::int32_t FirstByte(std::string_view value);
 
-// "k=%0.6f" with the value, cut to ten characters, then CR.
+// "k=%0.6f" with the value in ten characters, the decimals that do not fit
+// rounded away (RoundedFixedSetting), then CR.
 std::string FloatSetting(std::string_view key, double value);
 // True when the cut of a "%0.6f" setting of `keptCharacters` (key and "="
 // included) keeps the value's whole integer part: only decimals may go. A

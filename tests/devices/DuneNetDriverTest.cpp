@@ -213,9 +213,9 @@ TEST(DuneNetWrite, SendsTheTwentyFourCommandsWithTheirPausesAndTwelveSteps) {
     const auto start = rig.port.clock.now();
     EXPECT_EQ(rig.Device().WriteParametersNet(Settings(), progress), 0);
     const std::string expected =
-        "L=2\ro=-0.25000\rk=1.234568\ru=12345.67\rw=150\rs=1\rF=5\rE=3\rH=135\rY=80\rI=48\r"
+        "L=2\ro=-0.25000\rk=1.234568\ru=12345.68\rw=150\rs=1\rF=5\rE=3\rH=135\rY=80\rI=48\r"
         "Z=146\rP=2\rM=2\rT=62\rR=3\rB=1\rA=44\rX=127\rQ=2\rV=52001\r"
-        "!=Dune BN/MB Energy Meter\r1=-1.2346\r2=-123.456\r";
+        "!=Dune BN/MB Energy Meter\r1=-1.2346\r2=-123.457\r";
     EXPECT_EQ(rig.port.sent, expected);
     EXPECT_EQ(progress.steps, 12);
     // 10 ms a character and 50 ms after each of the 24 commands, plus the
@@ -240,7 +240,7 @@ TEST(DuneNetWrite, EncodesEachChoiceAsTheMeterTakesIt) {
         {[](DuneRecord& r) { r.CalcMethod = "absolute"; }, "M=0\r"},
         {[](DuneRecord& r) { r.InputType = 'p'; }, "s=0\r"},
         {[](DuneRecord& r) { r.T1Correction = -1.23456; }, "1=-1.2346\r"},
-        {[](DuneRecord& r) { r.T1Correction = -123.4567; }, "1=-123.456\r"},
+        {[](DuneRecord& r) { r.T1Correction = -123.4567; }, "1=-123.457\r"},
         {[](DuneRecord& r) { r.T2Correction = 0.1; }, "2=0.1000\r"},
         {[](DuneRecord& r) { r.DeviceName = ""; }, "!=\r"},
     };
@@ -369,9 +369,9 @@ TEST(DuneNetFields, SettingsRefuseWhatWouldChangeOnTheWay) {
         {"EnergyTotalFactor", "0.0000005", nullptr, "is no unit's factor"},
         {"FlowRateFactor", "0.2271247", "H=135\r", nullptr},
         {"T1Correction", "-1.23456", "1=-1.2346\r", "goes out as -1.2346"},
-        {"T2Correction", "-123.4567", "2=-123.456\r", "goes out as -123.456"},
+        {"T2Correction", "-123.4567", "2=-123.457\r", "goes out as -123.457"},
         {"T1Correction", "123456789", nullptr, "ten-character"},
-        {"UnitsPerPulse", "12345.6789", "u=12345.67\r", "goes out as 12345.67"},
+        {"UnitsPerPulse", "12345.6789", "u=12345.68\r", "goes out as 12345.68"},
         {"TempUnits", "C", "T=62\r", nullptr},
         {"TempUnits", "F", "T=64\r", nullptr},
         {"PulseSource", "volume", "P=0\r", nullptr},

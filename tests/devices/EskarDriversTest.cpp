@@ -297,7 +297,7 @@ TEST(EskarSensorDriver, KeyOnlyForKeyedFirmwareAndNeverBeforeTheRead) {
         sensor.WriteParameters(r);
         sensor.ClearTotals();
         const std::string k = c.keyed ? key : "";
-        EXPECT_EQ(rig.sent, wake + k + "D=00033\r" + wake + k + "O=-2.75171\r" + wake + k +
+        EXPECT_EQ(rig.sent, wake + k + "D=00033\r" + wake + k + "O=-2.75172\r" + wake + k +
                                 "K=0.577369\r" + wake + k + "X=1.000000\r" + wake + k +
                                 "W=1.000000\r" + wake + k + "U=04354\r" + wake + k + "R\r")
             << c.version << " read first " << c.readFirst;

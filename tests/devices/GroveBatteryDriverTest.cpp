@@ -143,7 +143,7 @@ TEST(GroveBatteryWriteParameters, SevenCommandsWithTheirCutsCodesAndPauses) {
     const auto start = rig.clock.now();
     CGroveBatteryDevice(rig.Context()).WriteParameters(Settings());
     EXPECT_EQ(rig.sent,
-              "$d=1\r\n$g=c\r\n$m=2\r\n$k=12.34567\r\n$o=-0.50000\r\n$x=400.0000\r\n$w=2\r\n");
+              "$d=1\r\n$g=c\r\n$m=2\r\n$k=12.34568\r\n$o=-0.50000\r\n$x=400.0000\r\n$w=2\r\n");
     // 50 ms per character, 2200 ms after each command, 1000 ms after K and
     // after the offset: about 21 s.
     EXPECT_EQ(rig.clock.now() - start,
@@ -206,7 +206,7 @@ TEST(GroveBatteryWriteParameters, AtTheRealBitRateEveryCommandArrivesWhole) {
     EXPECT_EQ(back.DisplayMode, 1);
     EXPECT_EQ(back.TotalUnitRow, 12);
     EXPECT_EQ(back.RateUnitRow, 2);
-    EXPECT_NEAR(back.KFactor, 12.34567, 1e-9);
+    EXPECT_NEAR(back.KFactor, 12.34568, 1e-9);
     EXPECT_DOUBLE_EQ(back.Offset, -0.5);
     EXPECT_EQ(back.PulseVolume, 400u);
     EXPECT_EQ(back.PulseWidth, 250);

@@ -322,7 +322,7 @@ GroveRecord RecordOf(GroveVariant variant) {
     return r;
 }
 
-const std::string kHead = "\rk=12.34567\ro=1.000000\rm=3.785412\rg=1.000000\rd=0003\r";
+const std::string kHead = "\rk=12.34568\ro=1.000000\rm=3.785412\rg=1.000000\rd=0003\r";
 
 TEST(GroveWriteParameters, SendsTheCommandsOfTheVariantInOrder) {
     struct Case {
@@ -373,7 +373,7 @@ TEST(GroveWriteParameters, TheSimulatorKeepsWhatWasSentAndClearsItsTotals) {
         EXPECT_EQ(rig.sent.substr(rig.sent.size() - 2), "r\r");
         GroveRecord after;
         ASSERT_EQ(device.ReadAll(after), kReadOk) << variant;
-        EXPECT_FLOAT_EQ(static_cast<float>(after.KFactor), 12.34567f);
+        EXPECT_FLOAT_EQ(static_cast<float>(after.KFactor), 12.34568f);
         EXPECT_EQ(after.LcdMode, 3);
         EXPECT_LT(after.TotalA, 1.0) << variant;
         if (variant == 4) {

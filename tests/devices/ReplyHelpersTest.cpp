@@ -2,12 +2,13 @@
 // the instruments' worked examples.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
-
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "devices/FieldCodecs.h"
 #include "devices/ReplyHelpers.h"
 #include "tests/devices/DeviceTestSupport.h"
 
@@ -139,6 +140,59 @@ TEST(SettingCommands, FloatsAreCutToTenCharactersThenCr) {
         {"k", -std::numeric_limits<double>::infinity(), "k=0.000000\r"},
     };
     for (const auto& c : cases) EXPECT_EQ(FloatSetting(c.key, c.value), c.expected) << c.value;
+}
+
+TEST(SettingCommands, DecimalsThatDoNotFitAreRoundedNotCut) {
+    struct Case {
+        const char* key;
+        double value;
+        const char* expected;
+    } cases[] = {
+        {"o", -99999.94, "o=-99999.9\r"},
+        {"o", -99999.96, "o=-100000.\r"},  // the carry takes the decimal's place
+        {"o", -99999.9921875, "o=-100000.\r"},
+        {"o", static_cast<double>(-2.751717f), "o=-2.75172\r"},
+        {"x", 1234.56789, "x=1234.568\r"},
+        {"h", 1234567.0, "h=1234567.\r"},  // the point stays where it has room
+        {"h", 1234567.6, "h=1234568.\r"},
+        {"h", 12345678.6, "h=12345679\r"},
+        {"h", 99999999.7, "h=99999999\r"},  // nine digits would not fit
+    };
+    for (const auto& c : cases) EXPECT_EQ(FloatSetting(c.key, c.value), c.expected) << c.value;
+    // The shorter and the fewer-decimal forms round the same way.
+    EXPECT_EQ(ShortFixedSetting("u", static_cast<double>(0.7f)), "u=0.700\r");
+    EXPECT_EQ(ShortFixedSetting("u", 1234.6), "u=1235.\r");
+    EXPECT_EQ(ShortFixedSetting("u", 12.345), "u=12.35\r");
+    EXPECT_EQ(CutFixedSetting("1", -123.45678, 4), "1=-123.457\r");
+    EXPECT_EQ(CutFixedSetting("u", 0.5, 3), "u=0.500\r");
+}
+
+// An instrument keeps what it is sent in single precision, often a hair below
+// the decimal text; read back and written again, the same text must go out.
+TEST(SettingCommands, WritingBackWhatWasReadSendsTheSameText) {
+    const auto kept = [](std::string_view key, const std::string& command) {
+        double value = 0;
+        std::from_chars(command.data() + key.size() + 1, command.data() + command.size() - 1,
+                        value);
+        return static_cast<double>(static_cast<float>(value));
+    };
+    const char* keys[] = {"o", "k", "h"};
+    const double starts[] = {-99999.99, -12345.678, -2.751717, 0.7, 1234.5678, 99999.99, 1234567.5};
+    for (const char* key : keys) {
+        for (const double start : starts) {
+            for (int step = 0; step < 200; ++step) {
+                const double held = static_cast<float>(start + step * 0.0013);
+                const std::string first = FloatSetting(key, held);
+                const std::string second = FloatSetting(key, kept(key, first));
+                ASSERT_EQ(second, first) << key << " held " << held;
+            }
+        }
+    }
+    for (int step = 0; step < 2000; ++step) {
+        const double held = static_cast<float>(-99.9 + step * 0.0917);
+        const std::string first = ShortFixedSetting("u", held);
+        ASSERT_EQ(ShortFixedSetting("u", kept("u", first)), first) << "u held " << held;
+    }
 }
 
 TEST(SettingCommands, ACutMayDropDecimalsButNeverIntegerDigits) {

@@ -132,12 +132,12 @@ TEST(SettingsCommands, SettingsThatDidNotStickAreReported) {
     EXPECT_EQ(Set(Model::Birch, bench.port, {"KFactor=2.5", "PulseWidth=250"}, o.out, o.err), 1);
     EXPECT_EQ(o.err.str(), "KFactor did not stick: sent 2.5, the instrument reports 9\n");
 
-    // Decimals cut by the ten-character rule only round: kept, with a note.
+    // Decimals that do not fit the ten characters are rounded: kept, with a note.
     bench.onSend = nullptr;
     Output cut;
     EXPECT_EQ(Set(Model::Birch, bench.port, {"PulseVolume=1234.56789"}, cut.out, cut.err), 0);
     EXPECT_EQ(cut.err.str(),
-              "note: PulseVolume 1234.56789 goes out as 1234.567 (ten-character limit)\n");
+              "note: PulseVolume 1234.56789 goes out as 1234.568 (ten-character limit)\n");
 }
 
 // The line goes away part way through the write (an instrument switched

@@ -1,0 +1,91 @@
+// What is read is what is written back, in the window: every parameter
+// dialog, opened on an instrument and sent with nothing touched, leaves the
+// instrument holding what it held.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <memory>
+
+#include "dialogs/CConfigAlderDlg.h"
+#include "dialogs/CConfigBirchDlg.h"
+#include "dialogs/CConfigCedarDlg.h"
+#include "dialogs/CConfigDuneDlg.h"
+#include "dialogs/CConfigDuneNetDlg.h"
+#include "dialogs/CConfigFernDlg.h"
+#include "dialogs/CConfigGroveBatteryDlg.h"
+#include "dialogs/CConfigGroveDlg.h"
+#include "dialogs/CConfigWReceiverDlg.h"
+#include "dialogs/CConfigWReceiverFreqDlg.h"
+#include "dialogs/CConfigWirelessDlg.h"
+#include "dialogs/DuneSettings.h"
+#include "tests/dialogs/DialogBench.h"
+#include "tests/dialogs/RoundTripRig.h"
+#include "ui/Services.h"
+
+namespace {
+
+using namespace roundtrip;
+
+// The dialog the window opens for the variant.
+std::unique_ptr<CParameterDialogBase> DialogOf(MainWindowLink& main, const ModelBinding& binding,
+                                               const ModelVariant& variant) {
+    const QString idle = QStringLiteral("Idle");
+    const QString online = QStringLiteral("Online");
+    switch (binding.model) {
+        case Model::Alder:
+            return std::make_unique<CConfigAlderDlg>(main, idle, online);
+        case Model::Birch:
+            return std::make_unique<CConfigBirchDlg>(main, idle, online);
+        case Model::Cedar:
+            return std::make_unique<CConfigCedarDlg>(main, idle, online);
+        case Model::Dune:
+            if (variant.letter == 'D')
+                return std::make_unique<CConfigDuneNetDlg>(main, idle, online);
+            return std::make_unique<CConfigDuneDlg>(main, DuneVariantOfLetter(variant.letter), idle,
+                                                    online);
+        case Model::Eskar:
+            if (variant.letter == 'F')
+                return std::make_unique<CConfigWReceiverFreqDlg>(main, idle, online);
+            if (variant.letter == 'P')
+                return std::make_unique<CConfigWReceiverDlg>(main, idle, online);
+            return std::make_unique<CConfigWirelessDlg>(main, idle, online);
+        case Model::Fern:
+            return std::make_unique<CConfigFernDlg>(main, idle, online);
+        case Model::Grove:
+            return std::make_unique<CConfigGroveDlg>(main, idle, online);
+        case Model::GroveBattery:
+            return std::make_unique<CConfigGroveBatteryDlg>(main, idle, online);
+    }
+    return nullptr;
+}
+
+TEST(DialogRoundTrip, AnUnchangedSendWritesBackWhatWasRead) {
+    RecordingMessageService messages;
+    SetMessageService(&messages);
+    ForEveryRow([&](Row& row, std::size_t, std::string_view name, const FieldValue& value) {
+        auto held = row.Read();
+        ASSERT_TRUE(held) << Where(row, name, value);
+        FakeMainWindow main(row.rig->port);
+        auto dialog = DialogOf(main, row.binding, row.variant);
+        ASSERT_TRUE(dialog) << row.Name() << " has no dialog in the test's table";
+        dialog->show();
+        for (int i = 0; i < 1000 && !dialog->IsSetUp(); ++i) QCoreApplication::processEvents();
+        ASSERT_TRUE(dialog->IsSetUp()) << Where(row, name, value);
+        messages.boxes.clear();
+        row.rig->sent.clear();
+        dialog->ControlAs<QAbstractButton>(CParameterDialogBase::kSendId)->click();
+        const std::string sent = row.rig->sent;
+        dialog.reset();
+        auto after = row.Read();
+        ASSERT_TRUE(after) << Where(row, name, value);
+        std::vector<std::string> problems = Drift(*held, *after);
+        if (!problems.empty())
+            for (const auto& box : messages.boxes)
+                problems.push_back("the dialog said: " + box.text.toStdString());
+        Report("dialog", row, name, value, problems, sent);
+    });
+    SetMessageService(nullptr);
+}
+
+}  // namespace
