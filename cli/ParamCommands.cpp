@@ -31,10 +31,12 @@ constexpr const char* kSetUsage =
     "  meters 0.003785412), PulseWidth (ms, 50-5000 in steps of 50), PulseUnitsCode\n"
     "  (0x00 cubic feet, 0x10 cubic meters, 0x20 gallons, 0x30 liters)\n"
     "  dune: KFactor Offset InputType (s or p) FlowFilter EnergyFilter (1-10)\n"
-    "  FlowRateFactor FlowTotalFactor EnergyRateFactor EnergyTotalFactor (the unit's\n"
-    "  factor) TempUnits (F or C) CalcMethod (T1<T2, T2<T1 or absolute) PulseSource\n"
-    "  (flow or energy) UnitsPerPulse (up to 99999) PulseWidth (ms) TempRange (0, 1\n"
-    "  or 3); --n2-address N names the DuneN2 (248 when absent)\n";
+    "  FlowRateFactor FlowTotalFactor EnergyRateFactor EnergyTotalFactor (the factor\n"
+    "  of a unit of the list) TempUnits (F or C) CalcMethod (T1<T2, T2<T1 or\n"
+    "  absolute) PulseSource (flow or energy; net also volume) UnitsPerPulse (0-99999;\n"
+    "  n2, net 0-99999999) PulseWidth (ms, 50-5000 in steps of 50; net 10-100 by 10,\n"
+    "  then 150-5000 by 50) TempRange (0, 1 or 3); --n2-address N names the DuneN2\n"
+    "  (248 when absent)\n";
 
 bool HasSettings(const ModelBinding& binding) {
     return binding.settings != nullptr;
