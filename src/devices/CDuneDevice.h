@@ -88,7 +88,6 @@ struct DuneDiagRecord {
     double T2Resistance = 0;
 };
 
-
 // The complete N2 write frame of `value` to object `object` of `region` (5,
 // 6 or 0xEF) at `address`; a lone CR for any other region.
 std::string BuildN2WriteFrame(std::uint8_t address, int region, int object, double value);

@@ -183,10 +183,10 @@ const std::array<RecordField<R>, 37> kFields{{
     SettingField<&R::CalcMethod>("CalcMethod", "M", &kCalcMethodSetting),
     SettingField<&R::EnergyFilter>("EnergyFilter", "E", &kWholeNumberSetting, &kFilters),
     SettingField<&R::EnergyRateFactor>("EnergyRateFactor", "I", &kScientificSetting,
-                                  &kEnergyRateFactors),
+                                       &kEnergyRateFactors),
     Field<&R::EnergyRate>("EnergyRate"),
     SettingField<&R::EnergyTotalFactor>("EnergyTotalFactor", "Z", &kScientificSetting,
-                                   &kEnergyTotalFactors),
+                                        &kEnergyTotalFactors),
     Field<&R::EnergyTotal>("EnergyTotal"),
     SettingField<&R::PulseSource>("PulseSource", "P", &kPulseSourceSetting),
     SettingField<&R::UnitsPerPulse>("UnitsPerPulse", "u", &kShortFixedSetting, &kUnitsPerPulse),
@@ -237,9 +237,7 @@ const FieldCodec kN2FloatSetting{
         return std::nullopt;
     },
     // Not the frame (DuneN2.cpp) but the number it carries.
-    [](std::string_view key, const FieldValue& v) {
-        return Setting(key, SingleText(NumberOf(v)));
-    },
+    [](std::string_view key, const FieldValue& v) { return Setting(key, SingleText(NumberOf(v))); },
     [](std::string_view, const FieldValue& sent, const FieldValue& read) {
         return SameSingle(NumberOf(sent), NumberOf(read));
     },

@@ -178,9 +178,9 @@ void CConfigDuneDlg::ShowPulseLabel(bool fromRadio) {
     const int row = SelectedRow(energy ? kEnergyTotalUnitsId : kTotalUnitsId);
     const DuneUnitsTable& table = energy ? tables_.EnergyTotalUnits() : tables_.TotalUnits();
     // A unit no row has is the instrument's factor, kept.
-    const std::string unit = DuneUnitText(
-        table, row >= 0 ? std::optional<int>(row) : std::nullopt,
-        energy ? record_.EnergyTotalFactor : record_.FlowTotalFactor);
+    const std::string unit =
+        DuneUnitText(table, row >= 0 ? std::optional<int>(row) : std::nullopt,
+                     energy ? record_.EnergyTotalFactor : record_.FlowTotalFactor);
     SetText(kUnitsPerPulseLabelId, Latin(unit + (fromRadio ? "/pulse =" : "/pulse")));
 }
 
@@ -322,8 +322,7 @@ void CConfigDuneDlg::CopyControlsToRecord() {
     auto factor = [this](int id, const DuneUnitsTable& table, std::optional<int> held,
                          double current) {
         const int row = SelectedRow(id);
-        if (row < 0 || static_cast<std::size_t>(row) >= table.size() || held == row)
-            return current;
+        if (row < 0 || static_cast<std::size_t>(row) >= table.size() || held == row) return current;
         return table[static_cast<std::size_t>(row)].factor;
     };
     const CDuneDevice& t = tables_;

@@ -1,8 +1,7 @@
 #include "dialogs/CIdDialog.h"
 
-#include <QButtonGroup>
-
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>

@@ -90,8 +90,7 @@ std::string DuneHeldText(double value) {
     // A value read as single precision is shown as such: 0.3, not
     // 0.30000001192092896.
     const auto single = static_cast<float>(value);
-    if (std::isfinite(value) && static_cast<double>(single) == value)
-        return DuneSingleText(single);
+    if (std::isfinite(value) && static_cast<double>(single) == value) return DuneSingleText(single);
     return AllowedNumberText(value);
 }
 

@@ -28,7 +28,8 @@ std::string NotAllowedMessage(std::string_view fieldName, std::string_view allow
 
 std::optional<std::string> CheckFixedSettings(std::span<const FixedSettingEntry> settings) {
     for (const FixedSettingEntry& s : settings) {
-        if (!FixedSettingKeepsValue(s.key, s.value, 10, s.decimals)) return TooLargeMessage(s.fieldName);
+        if (!FixedSettingKeepsValue(s.key, s.value, 10, s.decimals))
+            return TooLargeMessage(s.fieldName);
     }
     return std::nullopt;
 }

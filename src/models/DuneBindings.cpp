@@ -175,16 +175,15 @@ std::optional<std::string> CodeRowText(const Rows& rows, int code) {
 void AddNetworkLines(const CDuneDevice& device, const DuneRecord& r,
                      std::vector<ShownSetting>& shown) {
     const auto protocol = DuneCodeRowOf(kDuneProtocolRows, r.NetworkProtocol);
-    shown.push_back(
-        {"Network Type", RowOrHeld(protocol ? std::optional<std::string>(
-                                                  kDuneProtocolRows[*protocol].name)
-                                            : std::nullopt,
-                                   r.NetworkProtocol)});
+    shown.push_back({"Network Type", RowOrHeld(protocol ? std::optional<std::string>(
+                                                              kDuneProtocolRows[*protocol].name)
+                                                        : std::nullopt,
+                                               r.NetworkProtocol)});
     shown.push_back({"Address", std::to_string(r.NetworkAddress)});
     shown.push_back(
         {"Bit Rate", RowOrHeld(CodeRowText(device.BitRates(), r.BitRateCode), r.BitRateCode)});
-    shown.push_back({"Modbus Mode",
-                     RowOrHeld(CodeRowText(device.ModbusModes(), r.ModbusMode), r.ModbusMode)});
+    shown.push_back(
+        {"Modbus Mode", RowOrHeld(CodeRowText(device.ModbusModes(), r.ModbusMode), r.ModbusMode)});
     shown.push_back({"BACnet Device Name", r.DeviceName});
     shown.push_back({"BACnet Device ID", std::to_string(r.DeviceId)});
     shown.push_back({"BACnet Max Master", std::to_string(r.MaxMaster)});
@@ -223,8 +222,8 @@ std::vector<ShownSetting> DuneSettings::Shown() const {
         {"Pulse Width",
          RowOrHeld(rowText(pulseWidthRow, net ? &DuneNetPulseWidthOfRow : &DunePulseWidthOfRow),
                    r.PulseWidth)},
-        {"Energy Rate Units", DuneUnitText(device.EnergyRateUnits(), device.EnergyRateUnitsRow(r),
-                                           r.EnergyRateFactor)},
+        {"Energy Rate Units",
+         DuneUnitText(device.EnergyRateUnits(), device.EnergyRateUnitsRow(r), r.EnergyRateFactor)},
         {"Energy Total Units", DuneUnitText(device.EnergyTotalUnits(),
                                             device.EnergyTotalUnitsRow(r), r.EnergyTotalFactor)},
         {"Flow Filter Coeff", filterText(r.FlowFilter)},
@@ -232,11 +231,10 @@ std::vector<ShownSetting> DuneSettings::Shown() const {
     };
     if (net || IsNetworkPort(kind_) || LeadingDecimal(r.Version) > 2.0) {
         const auto type = DuneCodeRowOf(kDuneTempRangeRows, r.TempRange);
-        shown.push_back(
-            {"Sensor Type",
-             RowOrHeld(type ? std::optional<std::string>(kDuneTempRangeRows[*type].name)
-                            : std::nullopt,
-                       r.TempRange)});
+        shown.push_back({"Sensor Type",
+                         RowOrHeld(type ? std::optional<std::string>(kDuneTempRangeRows[*type].name)
+                                        : std::nullopt,
+                                   r.TempRange)});
     }
     if (net) AddNetworkLines(device, r, shown);
     return shown;

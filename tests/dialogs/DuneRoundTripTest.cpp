@@ -233,24 +233,26 @@ std::vector<State> States() {
         return [apply](DuneSimulator& s) { apply(dynamic_cast<DuneNetSimulator&>(s)); };
     };
     const std::vector<State> netStates{
-        {"network codes no list row has", net([](DuneNetSimulator& s) {
+        {"network codes no list row has",
+         net([](DuneNetSimulator& s) {
              s.net.bitRateCode = 7;
              s.net.modbusMode = 0;
              s.net.protocol = 3;
          }),
          {V::Net}},
-        {"network entries at their ends", net([](DuneNetSimulator& s) {
+        {"network entries at their ends",
+         net([](DuneNetSimulator& s) {
              s.net.address = 0;
              s.net.maxMaster = 255;
              s.net.deviceId = 4194302;
              s.net.deviceName = std::string(31, 'x');
          }),
          {V::Net}},
-        {"a device id never set", net([](DuneNetSimulator& s) { s.net.deviceId = 4194303; }),
+        {"a device id never set",
+         net([](DuneNetSimulator& s) { s.net.deviceId = 4194303; }),
          {V::Net}},
-        {"name bytes beyond ASCII", net([](DuneNetSimulator& s) {
-             s.net.deviceName = "\xE9t\xE9 \xFC";
-         }),
+        {"name bytes beyond ASCII",
+         net([](DuneNetSimulator& s) { s.net.deviceName = "\xE9t\xE9 \xFC"; }),
          {V::Net}},
         {"corrections with more digits than their command",
          net([](DuneNetSimulator& s) {
@@ -258,12 +260,15 @@ std::vector<State> States() {
              s.net.t2Correction = 0.00005;
          }),
          {V::Net}},
-        {"a pulse width of the fine rows", [](DuneSimulator& s) { s.meter.pulseWidth = 30; },
+        {"a pulse width of the fine rows",
+         [](DuneSimulator& s) { s.meter.pulseWidth = 30; },
          {V::Net}},
-        {"a volume-driven pulse output", [](DuneSimulator& s) { s.meter.pulseSource = "volume"; },
+        {"a volume-driven pulse output",
+         [](DuneSimulator& s) { s.meter.pulseSource = "volume"; },
          {V::Net}},
         {"units per pulse of seven digits",
-         [](DuneSimulator& s) { s.meter.unitsPerPulse = 1234567; }, {V::Net}},
+         [](DuneSimulator& s) { s.meter.unitsPerPulse = 1234567; },
+         {V::Net}},
     };
     states.insert(states.end(), netStates.begin(), netStates.end());
     return states;
