@@ -41,10 +41,12 @@ std::string AllowedText(const AllowedValues& allowed) {
         text = whole ? "a whole number" : "a number";
     text += unit;
     if (allowed.step > 0 && !whole) text += " in steps of " + AllowedNumberText(allowed.step);
+    if (allowed.orElse) text += ", or " + AllowedText(*allowed.orElse);
     return text;
 }
 
 bool InAllowedRange(const AllowedValues& allowed, double number) {
+    if (allowed.orElse && InAllowedRange(*allowed.orElse, number)) return true;
     if (!std::isfinite(number) || number < allowed.min || number > allowed.max) return false;
     if (allowed.step <= 0) return true;
     const double from = std::isfinite(allowed.min) ? allowed.min : 0.0;

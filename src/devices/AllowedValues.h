@@ -28,14 +28,18 @@ struct AllowedValues {
     double step = 0;
     // Named after the range's numbers ("ms"); empty for none.
     std::string_view unit;
+    // A further range the setting also takes (a list that changes its step
+    // part way: 10 to 100 by 10, then 150 to 5000 by 50); null for none.
+    const AllowedValues* orElse = nullptr;
 
     bool IsList() const { return !rows.empty(); }
 };
 
 // "one of 0 (Dual Pulse), 1 (Pulse + Direction), 2 (Raw Pulse)", or
-// "from 50 to 5000 ms in steps of 50".
+// "from 50 to 5000 ms in steps of 50" (", or ..." for each further range).
 std::string AllowedText(const AllowedValues& allowed);
-// True when `number` lies in the range (on a step when there is one). A
+// True when `number` lies in the range (on a step when there is one), or
+// in a further range. A
 // list's rows are matched through the setting's command (RecordField.h).
 bool InAllowedRange(const AllowedValues& allowed, double number);
 // A number as the texts above show it: the shortest text that reads back

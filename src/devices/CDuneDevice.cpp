@@ -64,34 +64,24 @@ CDuneDevice::CDuneDevice(const DriverContext& context) : context_(context) {
 }
 
 void CDuneDevice::InitUnits() {
-    rateUnits_ = {
-        {"gpm", 1.0, 89},
-        {"gph", 60.0, 513},
-        {"l/sec", 0.0630902, 87},
-        {"l/min", 3.785412, 88},
-        {"l/hr", 227.1247, 136},
-        {"ft3/sec", 0.002228009, 142},
-        {"ft3/min", 0.1336806, 84},
-        {"ft3/hr", 8.020833, 514},
-        {"m3/sec", 0.0000630902, 85},
-        {"m3/min", 0.003785412, 165},
-        {"m3/hr", 0.2271247, 135},
+    auto table = [](std::span<const DuneUnitDef> units) {
+        DuneUnitsTable rows;
+        for (const DuneUnitDef& unit : units)
+            rows.push_back({std::string(unit.name), unit.factor, unit.unitCode});
+        return rows;
     };
-    totalUnits_ = {
-        {"Gallons", 1.0, 83},     {"Galx100", 0.01, 516}, {"Galx1000", 0.001, 517},
-        {"Liters", 3.785412, 82}, {"ft3", 0.1336806, 79}, {"m3", 0.003785412, 80},
+    auto codes = [](std::span<const AllowedRow> rows) {
+        std::vector<DuneCodeRow> list;
+        for (const AllowedRow& row : rows)
+            list.push_back({std::string(row.name), static_cast<std::uint8_t>(row.value)});
+        return list;
     };
-    energyRateUnits_ = {
-        {"KBtu/min", 0.01666667, 515}, {"KBtu/hr", 1.0, 157}, {"KW", 0.293071, 48},
-        {"MW", 0.000293071, 49},       {"hp", 0.3926652, 51}, {"Tons", 0.08333331, 52},
-    };
-    energyTotalUnits_ = {
-        {"Btu", 1.0, 20},         {"KBtu", 0.001, 147},         {"MBtu", 0.000001, 148},
-        {"KWh", 0.000293071, 19}, {"MWh", 0.000000293071, 146}, {"KJ", 1.055056, 17},
-        {"MJ", 0.001055056, 126},
-    };
-    bitRates_ = {{"9600", 0}, {"19200", 1}, {"38400", 2}, {"76800", 3}};
-    modbusModes_ = {{"RTU", 2}, {"ASCII", 1}};
+    rateUnits_ = table(kDuneRateUnits);
+    totalUnits_ = table(kDuneTotalUnits);
+    energyRateUnits_ = table(kDuneEnergyRateUnits);
+    energyTotalUnits_ = table(kDuneEnergyTotalUnits);
+    bitRates_ = codes(kDuneBitRateRows);
+    modbusModes_ = codes(kDuneModbusModeRows);
 }
 
 int CDuneDevice::ReadReply(std::string_view command, std::string& reply) {
@@ -241,4 +231,24 @@ int CDuneDevice::EnergyTotalUnitsIndex(const DuneRecord& record) const {
     return MatchRow(
         energyTotalUnits_, record.EnergyTotalFactor, kOrder,
         [](int row) { return row == 4 || row == 1 ? 1.02 : 1.05; }, 5);
+}
+
+namespace {
+std::optional<int> RowOf(std::span<const AllowedRow> rows, double factor) {
+    const auto row = DuneFactorRowOf(rows, factor);
+    return row ? std::optional<int>(static_cast<int>(*row)) : std::nullopt;
+}
+}  // namespace
+
+std::optional<int> CDuneDevice::RateUnitsRow(const DuneRecord& record) const {
+    return RowOf(kDuneRateFactorRows, record.FlowRateFactor);
+}
+std::optional<int> CDuneDevice::TotalUnitsRow(const DuneRecord& record) const {
+    return RowOf(kDuneTotalFactorRows, record.FlowTotalFactor);
+}
+std::optional<int> CDuneDevice::EnergyRateUnitsRow(const DuneRecord& record) const {
+    return RowOf(kDuneEnergyRateFactorRows, record.EnergyRateFactor);
+}
+std::optional<int> CDuneDevice::EnergyTotalUnitsRow(const DuneRecord& record) const {
+    return RowOf(kDuneEnergyTotalFactorRows, record.EnergyTotalFactor);
 }

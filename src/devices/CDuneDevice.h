@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devices/DriverContext.h"
+#include "devices/DuneTables.h"
 #include "devices/ProgressSink.h"
 #include "devices/RecordField.h"
 
@@ -87,7 +88,6 @@ struct DuneDiagRecord {
     double T2Resistance = 0;
 };
 
-
 // The complete N2 write frame of `value` to object `object` of `region` (5,
 // 6 or 0xEF) at `address`; a lone CR for any other region.
 std::string BuildN2WriteFrame(std::uint8_t address, int region, int object, double value);
@@ -116,11 +116,18 @@ public:
     // Sends both corrections, then reads the temperatures back in °C.
     int WriteTemperatureCorrections(DuneRecord& record, ProgressSink& progress = NoProgress());
 
-    // The rows the record's factors select.
+    // The rows the record's factors select: the nearest unit up to a
+    // tolerance above it, the last one tried when none is near.
     int RateUnitsIndex(const DuneRecord& record) const;
     int TotalUnitsIndex(const DuneRecord& record) const;
     int EnergyRateUnitsIndex(const DuneRecord& record) const;
     int EnergyTotalUnitsIndex(const DuneRecord& record) const;
+    // The rows whose factors the record holds (DuneFactorRowOf); none for a
+    // factor no unit has. What the dialogs, the page and `get` show.
+    std::optional<int> RateUnitsRow(const DuneRecord& record) const;
+    std::optional<int> TotalUnitsRow(const DuneRecord& record) const;
+    std::optional<int> EnergyRateUnitsRow(const DuneRecord& record) const;
+    std::optional<int> EnergyTotalUnitsRow(const DuneRecord& record) const;
 
     // N2 port (DuneN2.cpp). A reply counts only as a whole frame whose
     // checksum holds; its text (without checksum and CR) is what the
@@ -195,22 +202,34 @@ struct DuneNetWriteStep {
     int pauseMs = 0;
     bool step = false;
 };
-// The Dune BN/MB's settings write, in the order it goes out.
+// The Dune BN/MB's settings write, in the order it goes out. A unit code
+// of kDuneUnitCodeKept sends no command for that unit (an empty command).
 std::vector<DuneNetWriteStep> DuneNetWriteSteps(const DuneRecord& record);
-// The four unit codes of the rows the record's factors select.
+// The unit code of a unit whose factor no row has: the Dune BN/MB takes
+// units only as codes, so its own factor is kept by not writing the unit.
+inline constexpr std::int32_t kDuneUnitCodeKept = -1;
+// The four unit codes of the rows whose factors the record holds;
+// kDuneUnitCodeKept for a factor no row has.
 void SetUnitCodesFromFactors(DuneRecord& record);
 // True when two Dune BN/MB records hold the same settings (the measured
 // values are not compared). Unit factors agree only when they select the
 // same unit, however close the small ones are.
 bool SettingsMatch(const DuneRecord& a, const DuneRecord& b);
 
-// How a setting of the Dune BN/MB travels where that differs from the
-// other Dunes (units as codes, three pulse sources, the network settings and
-// the corrections); none where it does not.
+// How a setting travels to one variant of the Dune and the values it takes
+// there (AllowedValues.h; null for whatever its command carries).
 struct DuneFieldSetting {
     std::string_view settingKey;
     const FieldCodec* codec;
+    const AllowedValues* allowed = nullptr;
 };
+// The setting `field` of the record on `variant`: the service port's by
+// the record's table, the Dune BN/MB's and the DuneN2's where they differ;
+// none for a field that is only read there.
+std::optional<DuneFieldSetting> DuneSettingOf(DuneVariantKind variant, std::string_view field);
+// Where the Dune BN/MB's settings differ from the other Dunes' (units as
+// codes, three pulse sources, the network settings and the corrections);
+// none where they do not.
 std::optional<DuneFieldSetting> NetSettingOf(std::string_view field);
 // The ranges the Dune BN/MB's network settings take.
 inline constexpr int kDuneNetAddressMin = 0;
@@ -219,10 +238,10 @@ inline constexpr int kDuneNetMaxMasterMax = 255;
 inline constexpr std::int32_t kDuneNetDeviceIdMax = 4194302;
 inline constexpr std::size_t kDuneNetDeviceNameLength = 31;
 
-// How a setting of the record travels to a DuneN2 where that differs from
-// the service port's wire form (floats in single precision, 16-bit
-// integers); null where it does not.
-const FieldCodec* N2CodecOf(std::string_view field);
+// A value the DuneN2 carries (single precision) as the shortest text that
+// reads back as it, without an exponent: 123456 as "123456", 1234.5678 as
+// "1234.5677".
+std::string DuneSingleText(float value);
 
 // The record field by field (names, setting keys and codecs) for JSON and
 // the command line's get and set.

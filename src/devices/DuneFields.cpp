@@ -3,6 +3,7 @@
 // (CDuneDevice.cpp), so the table carries no reply keys; it gives the names,
 // the setting keys and the wire forms.
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -16,7 +17,8 @@ using R = DuneRecord;
 // An 8-bit field seen as a 32-bit integer by the common face.
 template <std::uint8_t R::*Member>
 constexpr RecordField<R> ByteField(std::string_view name, std::string_view settingKey = {},
-                                   const FieldCodec* codec = nullptr, std::string_view takes = {}) {
+                                   const FieldCodec* codec = nullptr,
+                                   const AllowedValues* allowed = nullptr) {
     return {name,
             [](const R& r) { return FieldValue(std::int32_t{r.*Member}); },
             [](R& r, const FieldValue& v) {
@@ -27,9 +29,7 @@ constexpr RecordField<R> ByteField(std::string_view name, std::string_view setti
             nullptr,
             settingKey,
             codec,
-            nullptr,
-            nullptr,
-            takes};
+            allowed};
 }
 
 double NumberOf(const FieldValue& value) {
@@ -141,37 +141,57 @@ const FieldCodec kTempRangeSetting{
     &NoRefusal,
 };
 
+// What the dialogs offer: the unit lists, filters 1 to 10, pulse widths of
+// 50 to 5000 ms in steps of 50, the three sensor types, and units per pulse
+// the five characters of its field (and of its seven-character command)
+// hold, never negative.
+constexpr AllowedValues kRateFactors{.rows = kDuneRateFactorRows};
+constexpr AllowedValues kTotalFactors{.rows = kDuneTotalFactorRows};
+constexpr AllowedValues kEnergyRateFactors{.rows = kDuneEnergyRateFactorRows};
+constexpr AllowedValues kEnergyTotalFactors{.rows = kDuneEnergyTotalFactorRows};
+constexpr AllowedValues kFilters{.min = 1, .max = 10, .step = 1};
+constexpr AllowedValues kPulseWidths{.min = 50, .max = 5000, .step = 50, .unit = "ms"};
+constexpr AllowedValues kTempRanges{.rows = kDuneTempRangeRows};
+constexpr AllowedValues kUnitsPerPulse{.min = 0, .max = 99999};
+// The DuneN2's units per pulse is a float: what the field's eight
+// characters hold.
+constexpr AllowedValues kN2UnitsPerPulse{.min = 0, .max = 99999999};
+
+template <auto Member>
+constexpr RecordField<R> SettingField(std::string_view name, std::string_view key,
+                                      const FieldCodec* codec,
+                                      const AllowedValues* allowed = nullptr) {
+    return Field<Member>(name, {}, nullptr, key, codec, allowed);
+}
+
 const std::array<RecordField<R>, 37> kFields{{
     Field<&R::ModelText>("ModelText"),
     Field<&R::Version>("Version"),
     ByteField<&R::N2Address>("N2Address"),
     ByteField<&R::NetworkAddress>("NetworkAddress"),
-    Field<&R::InputType>("InputType", {}, nullptr, "s", &kSensorSetting, "s or p"),
-    Field<&R::KFactor>("KFactor", {}, nullptr, "k", &kFixedPointSetting),
-    Field<&R::Offset>("Offset", {}, nullptr, "o", &kFixedPointSetting),
-    Field<&R::FlowFilter>("FlowFilter", {}, nullptr, "F", &kWholeNumberSetting, "1-10"),
-    Field<&R::FlowRateFactor>("FlowRateFactor", {}, nullptr, "H", &kScientificSetting,
-                              "the unit's factor"),
+    SettingField<&R::InputType>("InputType", "s", &kSensorSetting),
+    SettingField<&R::KFactor>("KFactor", "k", &kFixedPointSetting),
+    SettingField<&R::Offset>("Offset", "o", &kFixedPointSetting),
+    SettingField<&R::FlowFilter>("FlowFilter", "F", &kWholeNumberSetting, &kFilters),
+    SettingField<&R::FlowRateFactor>("FlowRateFactor", "H", &kScientificSetting, &kRateFactors),
     Field<&R::FlowRate>("FlowRate"),
-    Field<&R::FlowTotalFactor>("FlowTotalFactor", {}, nullptr, "Y", &kScientificSetting,
-                               "the unit's factor"),
+    SettingField<&R::FlowTotalFactor>("FlowTotalFactor", "Y", &kScientificSetting, &kTotalFactors),
     Field<&R::FlowTotal>("FlowTotal"),
-    Field<&R::TempUnits>("TempUnits", {}, nullptr, "T", &kTempUnitsSetting, "F or C"),
+    SettingField<&R::TempUnits>("TempUnits", "T", &kTempUnitsSetting),
     Field<&R::Temp1>("Temp1"),
     Field<&R::Temp2>("Temp2"),
-    Field<&R::CalcMethod>("CalcMethod", {}, nullptr, "M", &kCalcMethodSetting,
-                          "T1<T2, T2<T1 or absolute"),
-    Field<&R::EnergyFilter>("EnergyFilter", {}, nullptr, "E", &kWholeNumberSetting, "1-10"),
-    Field<&R::EnergyRateFactor>("EnergyRateFactor", {}, nullptr, "I", &kScientificSetting,
-                                "the unit's factor"),
+    SettingField<&R::CalcMethod>("CalcMethod", "M", &kCalcMethodSetting),
+    SettingField<&R::EnergyFilter>("EnergyFilter", "E", &kWholeNumberSetting, &kFilters),
+    SettingField<&R::EnergyRateFactor>("EnergyRateFactor", "I", &kScientificSetting,
+                                       &kEnergyRateFactors),
     Field<&R::EnergyRate>("EnergyRate"),
-    Field<&R::EnergyTotalFactor>("EnergyTotalFactor", {}, nullptr, "Z", &kScientificSetting,
-                                 "the unit's factor"),
+    SettingField<&R::EnergyTotalFactor>("EnergyTotalFactor", "Z", &kScientificSetting,
+                                        &kEnergyTotalFactors),
     Field<&R::EnergyTotal>("EnergyTotal"),
-    Field<&R::PulseSource>("PulseSource", {}, nullptr, "P", &kPulseSourceSetting, "flow or energy"),
-    Field<&R::UnitsPerPulse>("UnitsPerPulse", {}, nullptr, "u", &kShortFixedSetting, "up to 99999"),
-    Field<&R::PulseWidth>("PulseWidth", {}, nullptr, "w", &kWholeNumberSetting, "ms"),
-    ByteField<&R::TempRange>("TempRange", "R", &kTempRangeSetting, "0, 1 or 3"),
+    SettingField<&R::PulseSource>("PulseSource", "P", &kPulseSourceSetting),
+    SettingField<&R::UnitsPerPulse>("UnitsPerPulse", "u", &kShortFixedSetting, &kUnitsPerPulse),
+    SettingField<&R::PulseWidth>("PulseWidth", "w", &kWholeNumberSetting, &kPulseWidths),
+    ByteField<&R::TempRange>("TempRange", "R", &kTempRangeSetting, &kTempRanges),
     ByteField<&R::NetworkProtocol>("NetworkProtocol"),
     ByteField<&R::BitRateCode>("BitRateCode"),
     Field<&R::DeviceName>("DeviceName"),
@@ -203,6 +223,10 @@ bool SameSingle(double a, double b) {
     return static_cast<float>(a) == static_cast<float>(b);
 }
 
+std::string SingleText(double value) {
+    return DuneSingleText(static_cast<float>(value));
+}
+
 // N2 objects: floats in single precision, integers in 16 bits without their
 // fraction.
 const FieldCodec kN2FloatSetting{
@@ -212,13 +236,16 @@ const FieldCodec kN2FloatSetting{
             return "is not a number the instrument can take";
         return std::nullopt;
     },
-    [](std::string_view key, const FieldValue& v) {
-        return Setting(key, std::to_string(static_cast<float>(NumberOf(v))));
-    },
+    // Not the frame (DuneN2.cpp) but the number it carries.
+    [](std::string_view key, const FieldValue& v) { return Setting(key, SingleText(NumberOf(v))); },
     [](std::string_view, const FieldValue& sent, const FieldValue& read) {
         return SameSingle(NumberOf(sent), NumberOf(read));
     },
-    &NoRefusal,
+    [](std::string_view, const FieldValue& v) -> std::optional<std::string> {
+        const float kept = static_cast<float>(NumberOf(v));
+        if (static_cast<double>(kept) == NumberOf(v)) return std::nullopt;
+        return "is kept as " + SingleText(NumberOf(v)) + " (single precision)";
+    },
 };
 
 const FieldCodec kN2IntegerSetting{
@@ -262,13 +289,57 @@ const std::array<RecordField<G>, 14> kDiagFields{{
 
 }  // namespace
 
-const FieldCodec* N2CodecOf(std::string_view field) {
-    for (const std::string_view name : {"KFactor", "Offset", "UnitsPerPulse", "FlowRateFactor",
-                                        "FlowTotalFactor", "EnergyRateFactor", "EnergyTotalFactor"})
-        if (field == name) return &kN2FloatSetting;
-    for (const std::string_view name : {"PulseWidth", "FlowFilter", "EnergyFilter"})
-        if (field == name) return &kN2IntegerSetting;
-    return nullptr;
+namespace {
+
+// How the DuneN2's settings travel where that differs from the service
+// port: floats in single precision, 16-bit integers.
+struct N2Setting {
+    std::string_view name;
+    const FieldCodec* codec;
+    const AllowedValues* allowed;  // null: as the service port's
+};
+constexpr std::array<N2Setting, 10> kN2Settings{{
+    {"KFactor", &kN2FloatSetting, nullptr},
+    {"Offset", &kN2FloatSetting, nullptr},
+    {"UnitsPerPulse", &kN2FloatSetting, &kN2UnitsPerPulse},
+    {"FlowRateFactor", &kN2FloatSetting, nullptr},
+    {"FlowTotalFactor", &kN2FloatSetting, nullptr},
+    {"EnergyRateFactor", &kN2FloatSetting, nullptr},
+    {"EnergyTotalFactor", &kN2FloatSetting, nullptr},
+    {"PulseWidth", &kN2IntegerSetting, nullptr},
+    {"FlowFilter", &kN2IntegerSetting, nullptr},
+    {"EnergyFilter", &kN2IntegerSetting, nullptr},
+}};
+
+}  // namespace
+
+std::optional<DuneFieldSetting> DuneSettingOf(DuneVariantKind variant, std::string_view name) {
+    const RecordField<DuneRecord>* field = FindField<DuneRecord>(name);
+    if (!field) return std::nullopt;
+    if (variant == DuneVariantKind::Net)
+        if (const auto net = NetSettingOf(name)) return net;
+    if (!field->IsSetting()) return std::nullopt;
+    DuneFieldSetting setting{field->settingKey, field->codec, field->allowed};
+    if (variant != DuneVariantKind::N2) return setting;
+    // The N2 port has no sensor type setting.
+    if (name == "TempRange") return std::nullopt;
+    for (const N2Setting& n2 : kN2Settings) {
+        if (n2.name != name) continue;
+        setting.codec = n2.codec;
+        if (n2.allowed) setting.allowed = n2.allowed;
+    }
+    return setting;
+}
+
+std::string DuneSingleText(float value) {
+    if (!std::isfinite(value)) return FieldValueText(FieldValue(static_cast<double>(value)));
+    // The shortest digits that read back as the same float, without an
+    // exponent (the dialogs' fields take no "e").
+    std::array<char, 64> text{};
+    const auto [end, ec] =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(text.data(), end)
+                             : FieldValueText(FieldValue(static_cast<double>(value)));
 }
 
 std::span<const RecordField<DuneRecord>> RecordTraits<DuneRecord>::Fields() {

@@ -39,6 +39,12 @@ std::string Command(std::string_view key, std::int64_t value) {
     return std::string(key) + "=" + std::to_string(value) + "\r";
 }
 
+// A unit goes out as its code; one whose factor no row has goes out as
+// nothing, and the instrument keeps it.
+std::string UnitCommand(std::string_view key, std::int32_t code) {
+    return code == kDuneUnitCodeKept ? std::string() : Command(key, code);
+}
+
 int PulseSourceCode(const std::string& source) {
     if (source.find("flow") != std::string::npos) return 1;
     if (source.find("energy") != std::string::npos) return 2;
@@ -103,10 +109,10 @@ std::vector<DuneNetWriteStep> DuneNetWriteSteps(const DuneRecord& r) {
         {r.InputType == 's' ? "s=1\r" : "s=0\r", 0, false},
         {WholeNumberSetting("F", r.FlowFilter), 0, true},
         {WholeNumberSetting("E", r.EnergyFilter), 0, false},
-        {Command("H", r.FlowRateUnitCode), 50, true},
-        {Command("Y", r.FlowTotalUnitCode), 50, false},
-        {Command("I", r.EnergyRateUnitCode), 50, true},
-        {Command("Z", r.EnergyTotalUnitCode), 50, false},
+        {UnitCommand("H", r.FlowRateUnitCode), 50, true},
+        {UnitCommand("Y", r.FlowTotalUnitCode), 50, false},
+        {UnitCommand("I", r.EnergyRateUnitCode), 50, true},
+        {UnitCommand("Z", r.EnergyTotalUnitCode), 50, false},
         {Command("P", PulseSourceCode(r.PulseSource)), 0, true},
         {Command("M", MethodCode(r.CalcMethod)), 0, false},
         {r.TempUnits == 'C' ? "T=62\r" : "T=64\r", 0, true},
@@ -124,7 +130,7 @@ std::vector<DuneNetWriteStep> DuneNetWriteSteps(const DuneRecord& r) {
 
 int CDuneDevice::WriteParametersNet(const DuneRecord& record, ProgressSink& progress) {
     for (const DuneNetWriteStep& step : DuneNetWriteSteps(record)) {
-        SendPacedFast(step.command);
+        if (!step.command.empty()) SendPacedFast(step.command);
         if (step.pauseMs > 0 && context_.port)
             context_.port->Wait(std::chrono::milliseconds(step.pauseMs));
         if (step.step) progress.Step();
@@ -182,14 +188,14 @@ int CDuneDevice::WriteTemperatureCorrections(DuneRecord& record, ProgressSink& p
 
 void SetUnitCodesFromFactors(DuneRecord& record) {
     const CDuneDevice tables{DriverContext{}};
-    auto code = [](const DuneUnitsTable& table, int row) {
-        return table[static_cast<std::size_t>(row)].unitCode;
+    auto code = [](const DuneUnitsTable& table, std::optional<int> row) {
+        return row ? table[static_cast<std::size_t>(*row)].unitCode : kDuneUnitCodeKept;
     };
-    record.FlowRateUnitCode = code(tables.RateUnits(), tables.RateUnitsIndex(record));
-    record.FlowTotalUnitCode = code(tables.TotalUnits(), tables.TotalUnitsIndex(record));
-    record.EnergyRateUnitCode = code(tables.EnergyRateUnits(), tables.EnergyRateUnitsIndex(record));
+    record.FlowRateUnitCode = code(tables.RateUnits(), tables.RateUnitsRow(record));
+    record.FlowTotalUnitCode = code(tables.TotalUnits(), tables.TotalUnitsRow(record));
+    record.EnergyRateUnitCode = code(tables.EnergyRateUnits(), tables.EnergyRateUnitsRow(record));
     record.EnergyTotalUnitCode =
-        code(tables.EnergyTotalUnits(), tables.EnergyTotalUnitsIndex(record));
+        code(tables.EnergyTotalUnits(), tables.EnergyTotalUnitsRow(record));
 }
 
 bool SettingsMatch(const DuneRecord& a, const DuneRecord& b) {

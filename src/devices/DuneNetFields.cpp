@@ -42,36 +42,20 @@ std::optional<FieldValue> ParseWhole(std::string_view text) {
     return FieldValue(value);
 }
 
-// The range a network setting takes, by its key.
-struct KeyRange {
-    char key;
-    std::int32_t lowest;
-    std::int32_t highest;
-};
-constexpr std::array<KeyRange, 6> kRanges{{
-    {'L', 0, 2},
-    {'A', kDuneNetAddressMin, kDuneNetAddressMax},
-    {'B', 0, 3},
-    {'X', 0, kDuneNetMaxMasterMax},
-    {'Q', 1, 2},
-    {'V', 0, kDuneNetDeviceIdMax},
-}};
-
-const KeyRange* RangeOf(std::string_view key) {
-    for (const KeyRange& range : kRanges)
-        if (key.size() == 1 && key[0] == range.key) return &range;
-    return nullptr;
+// The network settings the instrument keeps in a byte (all but the BACnet
+// instance number, which is a whole number of its own): a value the byte
+// cannot hold is refused rather than wrapped. What each setting takes
+// beyond that is declared with it below.
+bool IsByteSetting(std::string_view key) {
+    return key != "V";
 }
 
-// Whole numbers the instrument keeps in a byte or a BACnet instance number:
-// a value beyond its range is refused rather than wrapped.
 const FieldCodec kNetWholeSetting{
     &ParseWhole,
     [](std::string_view key, const FieldValue& v) -> std::optional<std::string> {
-        const KeyRange* range = RangeOf(key);
         const double number = NumberOf(v);
-        if (!range || (number >= range->lowest && number <= range->highest)) return std::nullopt;
-        return "must be " + std::to_string(range->lowest) + " to " + std::to_string(range->highest);
+        if (!IsByteSetting(key) || (number >= 0 && number <= 255)) return std::nullopt;
+        return "must be 0 to 255";
     },
     [](std::string_view key, const FieldValue& v) {
         return std::string(key) + "=" + std::to_string(static_cast<std::int64_t>(NumberOf(v))) +
@@ -122,11 +106,11 @@ double StoredCutFixed(std::string_view key, double value) {
 }
 
 // "%0.4f" (or "%0.3f") cut to ten characters; a value whose integer part the
-// cut would change is refused.
+// cut would change (in the form the write gives it) is refused.
 const FieldCodec kCutFixedSetting{
     &ParseDecimal,
     [](std::string_view key, const FieldValue& v) -> std::optional<std::string> {
-        if (FixedSettingKeepsValue(key, NumberOf(v))) return std::nullopt;
+        if (FixedSettingKeepsValue(key, NumberOf(v), 10, DecimalsOf(key))) return std::nullopt;
         return "is too large for the instrument's ten-character setting";
     },
     [](std::string_view key, const FieldValue& v) {
@@ -183,75 +167,85 @@ const FieldCodec kNetPulseSourceSetting{
     &NoRefusal,
 };
 
-// The table and row a unit factor selects, by the setting's key.
-struct UnitChoice {
-    const DuneUnitsTable* table;
-    int row;
+// The unit table of a factor setting, by its key.
+struct UnitTable {
+    std::span<const DuneUnitDef> units;
+    std::span<const AllowedRow> rows;
 };
-
-std::optional<UnitChoice> UnitOf(std::string_view key, double factor) {
-    static const CDuneDevice tables{DriverContext{}};
-    DuneRecord record;
-    record.FlowRateFactor = record.FlowTotalFactor = record.EnergyRateFactor =
-        record.EnergyTotalFactor = factor;
-    if (key == "H") return UnitChoice{&tables.RateUnits(), tables.RateUnitsIndex(record)};
-    if (key == "Y") return UnitChoice{&tables.TotalUnits(), tables.TotalUnitsIndex(record)};
-    if (key == "I")
-        return UnitChoice{&tables.EnergyRateUnits(), tables.EnergyRateUnitsIndex(record)};
-    if (key == "Z")
-        return UnitChoice{&tables.EnergyTotalUnits(), tables.EnergyTotalUnitsIndex(record)};
-    return std::nullopt;
+UnitTable UnitsOf(std::string_view key) {
+    if (key == "H") return {kDuneRateUnits, kDuneRateFactorRows};
+    if (key == "Y") return {kDuneTotalUnits, kDuneTotalFactorRows};
+    if (key == "I") return {kDuneEnergyRateUnits, kDuneEnergyRateFactorRows};
+    return {kDuneEnergyTotalUnits, kDuneEnergyTotalFactorRows};
 }
 
-// A unit given by its conversion factor and sent as the unit's code. Only a
-// factor of the unit table is taken (within a part in a thousand): a
-// factor between two units would silently become one of them.
+// The unit whose factor `factor` is; none for a factor no unit has.
+std::optional<DuneUnitDef> UnitOf(std::string_view key, double factor) {
+    const UnitTable table = UnitsOf(key);
+    const auto row = DuneFactorRowOf(table.rows, factor);
+    if (!row) return std::nullopt;
+    return table.units[*row];
+}
+
+// A unit given by its conversion factor and sent as the unit's code. A
+// factor no unit has has no code: nothing goes out for it, so the
+// instrument keeps its own (the rows a user may choose are declared below).
 const FieldCodec kUnitFactorSetting{
     &ParseDecimal,
-    [](std::string_view key, const FieldValue& v) -> std::optional<std::string> {
-        const double factor = NumberOf(v);
-        const auto unit = UnitOf(key, factor);
-        if (!unit) return std::nullopt;
-        const double rowFactor = (*unit->table)[static_cast<std::size_t>(unit->row)].factor;
-        if (std::fabs(factor - rowFactor) <= rowFactor * 1e-3) return std::nullopt;
-        std::string known;
-        for (const DuneUnitsRow& row : *unit->table)
-            known += (known.empty() ? "" : ", ") + row.name + " " + FieldValueText(row.factor);
-        return "is no unit's factor (" + known + ")";
-    },
-    [](std::string_view key, const FieldValue& v) {
+    &NoRefusal,
+    [](std::string_view key, const FieldValue& v) -> std::string {
         const auto unit = UnitOf(key, NumberOf(v));
-        const std::int32_t code =
-            unit ? (*unit->table)[static_cast<std::size_t>(unit->row)].unitCode : 0;
-        return std::string(key) + "=" + std::to_string(code) + "\r";
+        if (!unit) return {};
+        return std::string(key) + "=" + std::to_string(unit->unitCode) + "\r";
     },
     [](std::string_view key, const FieldValue& sent, const FieldValue& read) {
         const auto a = UnitOf(key, NumberOf(sent));
         const auto b = UnitOf(key, NumberOf(read));
-        return a && b && a->row == b->row;
+        if (!a || !b) return !a && !b && SameSingle(NumberOf(sent), NumberOf(read));
+        return a->unitCode == b->unitCode;
     },
     &NoRefusal,
 };
+
+// What the dialog offers: the unit lists, pulse widths of 10 to 100 ms by
+// 10 and then 150 to 5000 ms by 50, units per pulse the eight characters of
+// its field hold, the protocols, bit rates and Modbus framings of its lists,
+// and the ranges of the network entries.
+constexpr AllowedValues kRateFactors{.rows = kDuneRateFactorRows};
+constexpr AllowedValues kTotalFactors{.rows = kDuneTotalFactorRows};
+constexpr AllowedValues kEnergyRateFactors{.rows = kDuneEnergyRateFactorRows};
+constexpr AllowedValues kEnergyTotalFactors{.rows = kDuneEnergyTotalFactorRows};
+constexpr AllowedValues kCoarsePulseWidths{.min = 150, .max = 5000, .step = 50, .unit = "ms"};
+constexpr AllowedValues kPulseWidths{
+    .min = 10, .max = 100, .step = 10, .unit = "ms", .orElse = &kCoarsePulseWidths};
+constexpr AllowedValues kUnitsPerPulse{.min = 0, .max = 99999999};
+constexpr AllowedValues kProtocols{.rows = kDuneProtocolRows};
+constexpr AllowedValues kAddresses{.min = 0, .max = kDuneNetAddressMax, .step = 1};
+constexpr AllowedValues kBitRates{.rows = kDuneBitRateRows};
+constexpr AllowedValues kMaxMasters{.min = 0, .max = kDuneNetMaxMasterMax, .step = 1};
+constexpr AllowedValues kModbusModes{.rows = kDuneModbusModeRows};
+constexpr AllowedValues kDeviceIds{.min = 0, .max = kDuneNetDeviceIdMax, .step = 1};
 
 struct NetField {
     std::string_view name;
     DuneFieldSetting setting;
 };
-const std::array<NetField, 16> kNetFields{{
-    {"FlowRateFactor", {"H", &kUnitFactorSetting}},
-    {"FlowTotalFactor", {"Y", &kUnitFactorSetting}},
-    {"EnergyRateFactor", {"I", &kUnitFactorSetting}},
-    {"EnergyTotalFactor", {"Z", &kUnitFactorSetting}},
+const std::array<NetField, 17> kNetFields{{
+    {"FlowRateFactor", {"H", &kUnitFactorSetting, &kRateFactors}},
+    {"FlowTotalFactor", {"Y", &kUnitFactorSetting, &kTotalFactors}},
+    {"EnergyRateFactor", {"I", &kUnitFactorSetting, &kEnergyRateFactors}},
+    {"EnergyTotalFactor", {"Z", &kUnitFactorSetting, &kEnergyTotalFactors}},
     {"TempUnits", {"T", &kNetTempUnitsSetting}},
     {"PulseSource", {"P", &kNetPulseSourceSetting}},
-    {"UnitsPerPulse", {"u", &kCutFixedSetting}},
-    {"NetworkProtocol", {"L", &kNetWholeSetting}},
-    {"NetworkAddress", {"A", &kNetWholeSetting}},
-    {"BitRateCode", {"B", &kNetWholeSetting}},
+    {"UnitsPerPulse", {"u", &kCutFixedSetting, &kUnitsPerPulse}},
+    {"PulseWidth", {"w", &kWholeNumberSetting, &kPulseWidths}},
+    {"NetworkProtocol", {"L", &kNetWholeSetting, &kProtocols}},
+    {"NetworkAddress", {"A", &kNetWholeSetting, &kAddresses}},
+    {"BitRateCode", {"B", &kNetWholeSetting, &kBitRates}},
     {"DeviceName", {"!", &kDeviceNameSetting}},
-    {"DeviceId", {"V", &kNetWholeSetting}},
-    {"MaxMaster", {"X", &kNetWholeSetting}},
-    {"ModbusMode", {"Q", &kNetWholeSetting}},
+    {"DeviceId", {"V", &kNetWholeSetting, &kDeviceIds}},
+    {"MaxMaster", {"X", &kNetWholeSetting, &kMaxMasters}},
+    {"ModbusMode", {"Q", &kNetWholeSetting, &kModbusModes}},
     {"T1Correction", {"1", &kCutFixedSetting}},
     {"T2Correction", {"2", &kCutFixedSetting}},
 }};

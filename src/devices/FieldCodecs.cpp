@@ -331,7 +331,7 @@ float StoredShortFixed(std::string_view key, double value) {
 std::optional<std::string> ShortFixedRefusal(std::string_view key, const FieldValue& value) {
     const double number = NumberOf(value);
     if (!std::isfinite(number)) return "is not a number the instrument can take";
-    if (!FixedSettingKeepsValue(key, number, 7))
+    if (!FixedSettingKeepsValue(key, number, 7, 3))
         return FieldValueText(value) + " is too large for the instrument's seven-character setting";
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "devices/ReplyHelpers.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cctype>
@@ -194,15 +195,17 @@ std::string FloatSetting(std::string_view key, double value) {
     return RoundedFixedSetting(key, value, 6, 10);
 }
 
-bool FixedSettingKeepsValue(std::string_view key, double value, std::size_t keptCharacters) {
+bool FixedSettingKeepsValue(std::string_view key, double value, std::size_t keptCharacters,
+                            int decimals) {
     if (!std::isfinite(value)) return false;
     std::array<char, 400> number{};
     const auto [end, ec] = std::to_chars(number.data(), number.data() + number.size(), value,
-                                         std::chars_format::fixed, 6);
+                                         std::chars_format::fixed, decimals);
     if (ec != std::errc()) return false;
     const std::string_view text(number.data(), static_cast<std::size_t>(end - number.data()));
-    // The integer part ends at the point; it must fit beside "key=".
-    const std::size_t integerLength = text.find('.');
+    // The integer part ends at the point (or the text); it must fit beside
+    // "key=".
+    const std::size_t integerLength = std::min(text.find('.'), text.size());
     return key.size() + 1 + integerLength <= keptCharacters;
 }
 

@@ -64,10 +64,13 @@ std::int32_t FirstByte(std::string_view value);
 // "k=%0.6f" with the value in ten characters, the decimals that do not fit
 // rounded away (RoundedFixedSetting), then CR.
 std::string FloatSetting(std::string_view key, double value);
-// True when the cut of a "%0.6f" setting of `keptCharacters` (key and "="
-// included) keeps the value's whole integer part: only decimals may go. A
-// value that is not finite never fits.
-bool FixedSettingKeepsValue(std::string_view key, double value, std::size_t keptCharacters = 10);
+// True when the cut of a "%0.<decimals>f" setting of `keptCharacters` (key
+// and "=" included) keeps the value's whole integer part: only decimals may
+// go. The form is the one the write gives the value, so that rounding up
+// into a longer integer part (99999.9996 as "100000.000") counts. A value
+// that is not finite never fits.
+bool FixedSettingKeepsValue(std::string_view key, double value, std::size_t keptCharacters = 10,
+                            int decimals = 6);
 // "u=%0.4d\r": at least four decimal digits, not cut.
 std::string IntSetting(std::string_view key, std::int32_t value);
 // "d=%0.4x\r": at least four lower-case hex digits.

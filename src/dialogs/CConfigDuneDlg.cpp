@@ -9,8 +9,11 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <array>
 
+#include "devices/DuneRecordAccess.h"
 #include "dialogs/DuneNetSettings.h"
+#include "dialogs/EntryChecks.h"
 #include "dialogs/FlowSensorControls.h"
 #include "dialogs/NumberText.h"
 #include "ui/Services.h"
@@ -44,12 +47,12 @@ CConfigDuneDlg::CConfigDuneDlg(MainWindowLink& main, DuneVariantKind variant,
                              variant_ == DuneVariantKind::Modbus ||
                              variant_ == DuneVariantKind::Net;
     ShowSensorType(networkPort);
-    NameField(kUnitsPerPulseId, QStringLiteral("Units/Pulse"));
+    NameField(kUnitsPerPulseId, DialogText(kUnitsPerPulseName));
     if (!finishSetUp) return;
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kUnitsPerPulseId},
                  .negatable = {kKFactorId, kOffsetId},
                  .exempt = {}},
-                record_);
+                std::make_unique<DuneRecordAccess>(record_, variant_));
 }
 
 double CConfigDuneDlg::PulseWidthOfRow(int row) const {
@@ -124,7 +127,11 @@ void CConfigDuneDlg::BuildControls() {
         Add(kUnitsPerPulseLabelId, new QLabel(QStringLiteral("Gallons/Pulse ="), pulse)), 1, 0,
         Qt::AlignRight);
     pulseGrid->addWidget(Add(kUnitsPerPulseId, new QLineEdit(pulse)), 1, 1);
-    SetFieldLimit(kUnitsPerPulseId, kUnitsPerPulseLength);
+    // The N2 port carries a float: the field takes the eight characters
+    // of the dialog's design rather than what the seven-character setting
+    // keeps.
+    SetFieldLimit(kUnitsPerPulseId,
+                  variant_ == DuneVariantKind::N2 ? kN2UnitsPerPulseLength : kUnitsPerPulseLength);
     pulseGrid->addWidget(
         Add(kPulseWidthLabelId, new QLabel(QStringLiteral("Pulse Width ="), pulse)), 2, 0,
         Qt::AlignRight);
@@ -170,9 +177,11 @@ void CConfigDuneDlg::ShowPulseLabel(bool fromRadio) {
     const bool energy = IsChecked(kPulseEnergyId);
     const int row = SelectedRow(energy ? kEnergyTotalUnitsId : kTotalUnitsId);
     const DuneUnitsTable& table = energy ? tables_.EnergyTotalUnits() : tables_.TotalUnits();
-    if (row < 0 || static_cast<std::size_t>(row) >= table.size()) return;
-    SetText(kUnitsPerPulseLabelId,
-            Latin(table[static_cast<std::size_t>(row)].name + (fromRadio ? "/pulse =" : "/pulse")));
+    // A unit no row has is the instrument's factor, kept.
+    const std::string unit =
+        DuneUnitText(table, row >= 0 ? std::optional<int>(row) : std::nullopt,
+                     energy ? record_.EnergyTotalFactor : record_.FlowTotalFactor);
+    SetText(kUnitsPerPulseLabelId, Latin(unit + (fromRadio ? "/pulse =" : "/pulse")));
 }
 
 void CConfigDuneDlg::ShowSensorType(bool shown) {
@@ -204,10 +213,10 @@ void CConfigDuneDlg::ApplyDefaults() {
 
 void CConfigDuneDlg::ShowParameters() {
     const DuneRecord& r = record_;
-    // K, offset and the units per pulse in the precision their settings
-    // carry, so that an unchanged Send writes what the instrument holds.
-    SetNumberText(kKFactorId, r.KFactor, DuneFixedText(r.KFactor));
-    SetNumberText(kOffsetId, r.Offset, DuneFixedText(r.Offset));
+    // K, offset and the units per pulse in the precision the variant's port
+    // carries, so that an unchanged Send writes what the instrument holds.
+    SetNumberText(kKFactorId, r.KFactor, DuneFixedTextFor(variant_, r.KFactor));
+    SetNumberText(kOffsetId, r.Offset, DuneFixedTextFor(variant_, r.Offset));
     SetCheck(kCelsiusId, r.TempUnits == 'C');
     SetCheck(kFahrenheitId, r.TempUnits != 'C');
     const bool energy = r.PulseSource.find("energy") != std::string::npos;
@@ -215,23 +224,30 @@ void CConfigDuneDlg::ShowParameters() {
     SetCheck(kPulseEnergyId, energy);
     SetCheck(kPulseId, r.InputType == 'p');
     SetCheck(kSineId, r.InputType != 'p');
-    SetNumberText(kUnitsPerPulseId, r.UnitsPerPulse, DuneUnitsPerPulseText(r.UnitsPerPulse));
-    if (variant_ != DuneVariantKind::Net && record_.PulseWidth < 50) record_.PulseWidth = 50;
-    SelectRow(kPulseWidthId, PulseWidthRow(r.PulseWidth).value_or(-1));
+    SetNumberText(kUnitsPerPulseId, r.UnitsPerPulse,
+                  DuneUnitsPerPulseTextFor(variant_, r.UnitsPerPulse));
+    // A value no row has is shown as it is and kept (nothing is selected).
+    auto held = [](double value) { return Latin(DuneHeldText(value)); };
+    auto factor = [](double value) {
+        return QStringLiteral("factor ") + Latin(DuneHeldText(value));
+    };
+    SelectRowOrShowHeld(kPulseWidthId, PulseWidthRow(r.PulseWidth), held(r.PulseWidth));
     SetCheck(kAbsoluteId, r.CalcMethod == "absolute");
     SetCheck(kT1BelowT2Id, r.CalcMethod == "T1<T2");
     SetCheck(kT1AboveT2Id, r.CalcMethod != "absolute" && r.CalcMethod != "T1<T2");
-    SelectRow(kFlowFilterId, DuneFilterRow(r.FlowFilter, kDuneFlowFilterDefault));
-    SelectRow(kEnergyFilterId, DuneFilterRow(r.EnergyFilter, kDuneEnergyFilterDefault));
-    SelectRow(kRateUnitsId, tables_.RateUnitsIndex(r));
-    SelectRow(kTotalUnitsId, tables_.TotalUnitsIndex(r));
-    SelectRow(kEnergyRateUnitsId, tables_.EnergyRateUnitsIndex(r));
-    SelectRow(kEnergyTotalUnitsId, tables_.EnergyTotalUnitsIndex(r));
+    SelectRowOrShowHeld(kFlowFilterId, DuneFilterRow(r.FlowFilter), held(r.FlowFilter));
+    SelectRowOrShowHeld(kEnergyFilterId, DuneFilterRow(r.EnergyFilter), held(r.EnergyFilter));
+    SelectRowOrShowHeld(kRateUnitsId, tables_.RateUnitsRow(r), factor(r.FlowRateFactor));
+    SelectRowOrShowHeld(kTotalUnitsId, tables_.TotalUnitsRow(r), factor(r.FlowTotalFactor));
+    SelectRowOrShowHeld(kEnergyRateUnitsId, tables_.EnergyRateUnitsRow(r),
+                        factor(r.EnergyRateFactor));
+    SelectRowOrShowHeld(kEnergyTotalUnitsId, tables_.EnergyTotalUnitsRow(r),
+                        factor(r.EnergyTotalFactor));
     SetText(kUnitsPerPulseLabelId, Latin(PulseLabel(tables_, r)));
     if (LeadingDecimal(r.Version) > 2.0) ShowSensorType(true);
-    SetCheck(kRtd1kId, r.TempRange == 1);
-    SetCheck(kRtd100Id, r.TempRange == 3);
-    SetCheck(kThermistorId, r.TempRange != 1 && r.TempRange != 3);
+    // A sensor type no button stands for checks none, and is kept.
+    static constexpr std::array<int, 3> kSensorTypes{kThermistorId, kRtd1kId, kRtd100Id};
+    CheckOneOf(kSensorTypes, DuneCodeRowOf(kDuneTempRangeRows, r.TempRange));
     if (readJustNow_) {
         readJustNow_ = false;
         rememberedTotalRow_ = SelectedRow(kTotalUnitsId);
@@ -239,10 +255,26 @@ void CConfigDuneDlg::ShowParameters() {
     }
 }
 
+std::vector<DuneTypedEntry> CConfigDuneDlg::TypedEntries() const {
+    return {
+        {kKFactorName, "KFactor", ReadNumber(kKFactorId), record_.KFactor},
+        {kOffsetName, "Offset", ReadNumber(kOffsetId), record_.Offset},
+        {kUnitsPerPulseName, "UnitsPerPulse", ReadNumber(kUnitsPerPulseId), record_.UnitsPerPulse},
+    };
+}
+
 std::optional<QString> CConfigDuneDlg::CheckEntries() {
-    // The seven-character setting would cut a larger number's integer part.
-    if (variant_ != DuneVariantKind::N2 && !UnitsPerPulseFits(ReadNumber(kUnitsPerPulseId)))
+    // The units per pulse setting would cut a larger number's integer part.
+    const double unitsPerPulse = ReadNumber(kUnitsPerPulseId);
+    if (variant_ == DuneVariantKind::Net) {
+        if (!DuneNetUnitsPerPulseFits(unitsPerPulse))
+            return DialogText(kDuneNetUnitsPerPulseTooLarge);
+    } else if (variant_ != DuneVariantKind::N2 && !UnitsPerPulseFits(unitsPerPulse)) {
         return DialogText(kUnitsPerPulseTooLarge);
+    }
+    // K and offset likewise, and each entry held to what its setting takes.
+    if (const auto problem = CheckDuneEntries(variant_, TypedEntries()))
+        return DialogText(*problem);
     return std::nullopt;
 }
 
@@ -253,7 +285,9 @@ bool CConfigDuneDlg::ConfirmSend() {
                         MsgButtons::Ok, MsgIcon::None);
         // The refused energy unit goes back to the instrument's; the flow
         // total unit the user chose stays.
-        SelectRow(kEnergyTotalUnitsId, tables_.EnergyTotalUnitsIndex(record_));
+        SelectRowOrShowHeld(
+            kEnergyTotalUnitsId, tables_.EnergyTotalUnitsRow(record_),
+            QStringLiteral("factor ") + Latin(DuneHeldText(record_.EnergyTotalFactor)));
         return false;
     }
     resetTotals_ = false;
@@ -278,40 +312,33 @@ void CConfigDuneDlg::CopyControlsToRecord() {
                                              : "T1<T2";
     r.PulseSource = IsChecked(kPulseEnergyId) ? "energy" : "flow";
     r.UnitsPerPulse = ReadNumber(kUnitsPerPulseId);
-    // A width the list cannot show stays what the instrument holds.
+    // A list with no row selected shows a value no row has: the
+    // instrument's, which stays.
     if (const int row = SelectedRow(kPulseWidthId); row >= 0) r.PulseWidth = PulseWidthOfRow(row);
-    const int flowRow = SelectedRow(kFlowFilterId);
-    const int energyRow = SelectedRow(kEnergyFilterId);
-    r.FlowFilter = flowRow >= 0 ? flowRow + 1 : 0;
-    r.EnergyFilter = energyRow >= 0 ? energyRow + 1 : 0;
-    auto factor = [this](int id, const DuneUnitsTable& table, double current) {
+    if (const int row = SelectedRow(kFlowFilterId); row >= 0) r.FlowFilter = row + 1;
+    if (const int row = SelectedRow(kEnergyFilterId); row >= 0) r.EnergyFilter = row + 1;
+    // The row's factor; the instrument's own where the row is the one it
+    // already holds (its digits of that factor go back as they are).
+    auto factor = [this](int id, const DuneUnitsTable& table, std::optional<int> held,
+                         double current) {
         const int row = SelectedRow(id);
-        return row >= 0 && static_cast<std::size_t>(row) < table.size()
-                   ? table[static_cast<std::size_t>(row)].factor
-                   : current;
+        if (row < 0 || static_cast<std::size_t>(row) >= table.size() || held == row) return current;
+        return table[static_cast<std::size_t>(row)].factor;
     };
-    r.FlowRateFactor = factor(kRateUnitsId, tables_.RateUnits(), r.FlowRateFactor);
-    r.FlowTotalFactor = factor(kTotalUnitsId, tables_.TotalUnits(), r.FlowTotalFactor);
-    r.EnergyRateFactor = factor(kEnergyRateUnitsId, tables_.EnergyRateUnits(), r.EnergyRateFactor);
-    r.EnergyTotalFactor =
-        factor(kEnergyTotalUnitsId, tables_.EnergyTotalUnits(), r.EnergyTotalFactor);
+    const CDuneDevice& t = tables_;
+    r.FlowRateFactor = factor(kRateUnitsId, t.RateUnits(), t.RateUnitsRow(r), r.FlowRateFactor);
+    r.FlowTotalFactor =
+        factor(kTotalUnitsId, t.TotalUnits(), t.TotalUnitsRow(r), r.FlowTotalFactor);
+    r.EnergyRateFactor = factor(kEnergyRateUnitsId, t.EnergyRateUnits(), t.EnergyRateUnitsRow(r),
+                                r.EnergyRateFactor);
+    r.EnergyTotalFactor = factor(kEnergyTotalUnitsId, t.EnergyTotalUnits(),
+                                 t.EnergyTotalUnitsRow(r), r.EnergyTotalFactor);
     if (IsChecked(kThermistorId))
         r.TempRange = 0;
     else if (IsChecked(kRtd100Id))
         r.TempRange = 3;
     else if (IsChecked(kRtd1kId))
         r.TempRange = 1;
-
-    if (r.FlowFilter < 1 || r.FlowFilter > 10) {
-        r.FlowFilter = kDuneFlowFilterDefault;
-        Messages().Show(this, DialogText(kFlowFilterCorrected), QString(), MsgButtons::Ok,
-                        MsgIcon::None);
-    }
-    if (r.EnergyFilter < 1 || r.EnergyFilter > 10) {
-        r.EnergyFilter = kDuneEnergyFilterDefault;
-        Messages().Show(this, DialogText(kEnergyFilterCorrected), QString(), MsgButtons::Ok,
-                        MsgIcon::None);
-    }
 }
 
 int CConfigDuneDlg::ReadRecord(const DriverContext& context) {

@@ -60,6 +60,9 @@ protected:
     void SetMeasurementDefaults();
     void ShowParameters() override;
     std::optional<QString> CheckEntries() override;
+    // The numbers typed into the dialog, as CheckEntries holds them to
+    // their settings.
+    virtual std::vector<DuneTypedEntry> TypedEntries() const;
     bool ConfirmSend() override;
     void CopyControlsToRecord() override;
     int ReadRecord(const DriverContext& context) override;

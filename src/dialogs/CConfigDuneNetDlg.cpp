@@ -11,11 +11,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <array>
 #include <chrono>
 #include <iterator>
 #include <tuple>
 
 #include "dialogs/DuneNetSettings.h"
+#include "dialogs/FieldText.h"
 #include "dialogs/FlowSensorControls.h"
 #include "dialogs/NumberText.h"
 #include "dialogs/ProgressBarSink.h"
@@ -44,10 +46,15 @@ long long TypedWhole(const QString& text) {
     return ok ? value : -1;
 }
 
-int RowOfCode(const std::vector<DuneCodeRow>& rows, int code) {
+std::optional<int> RowOfCode(const std::vector<DuneCodeRow>& rows, int code) {
     for (std::size_t row = 0; row < rows.size(); ++row)
         if (rows[row].code == code) return static_cast<int>(row);
-    return 0;
+    return std::nullopt;
+}
+
+// A code no row has, as the list shows it.
+QString HeldCode(int code) {
+    return QStringLiteral("code ") + QString::number(code);
 }
 
 }  // namespace
@@ -166,7 +173,6 @@ void CConfigDuneNetDlg::ApplyDefaults() {
 void CConfigDuneNetDlg::ShowParameters() {
     CConfigDuneDlg::ShowParameters();
     const DuneRecord& r = record_;
-    SetNumberText(kUnitsPerPulseId, r.UnitsPerPulse, DuneNetUnitsPerPulseText(r.UnitsPerPulse));
     SetText(kUnitsPerPulseLabelId, Latin(PulseLabel(tables_, r) + " ="));
     const QString degrees = r.TempUnits == 'C' ? QStringLiteral("°C") : QStringLiteral("°F");
     SetText(kTemp1UnitId, degrees);
@@ -185,30 +191,34 @@ void CConfigDuneNetDlg::ShowTemperatures(double temp1, double temp2) {
 void CConfigDuneNetDlg::ShowNetworkSection() {
     const DuneRecord& r = record_;
     struct Section {
-        int radio;
         bool address, bitRate, mode, bacnet;
     };
-    // By protocol: 0 pulse output only, 1 BACnet, 2 Modbus.
+    // By protocol, with its radio button: 0 pulse output only, 1 BACnet,
+    // 2 Modbus.
     static constexpr Section kSections[] = {
-        {kPulseOnlyId, false, false, false, false},
-        {kBacnetId, true, true, false, true},
-        {kModbusId, true, true, true, false},
+        {false, false, false, false},
+        {true, true, false, true},
+        {true, true, true, false},
     };
+    static constexpr std::array<int, 3> kRadios{kPulseOnlyId, kBacnetId, kModbusId};
     if (r.NetworkProtocol < std::size(kSections)) {
         const Section& s = kSections[r.NetworkProtocol];
-        for (const int radio : {kPulseOnlyId, kBacnetId, kModbusId})
-            SetCheck(radio, radio == s.radio);
+        CheckOneOf(kRadios, r.NetworkProtocol);
         Enable(kAddressId, s.address);
         Enable(kBitRateId, s.bitRate);
         Enable(kModbusModeId, s.mode);
         for (const int id : {kDeviceNameId, kDeviceIdId, kMaxMasterId}) Enable(id, s.bacnet);
     } else {
-        for (const int radio : {kPulseOnlyId, kBacnetId, kModbusId}) SetCheck(radio, false);
+        // A protocol no button stands for checks none, and is kept.
+        CheckOneOf(kRadios, std::nullopt);
     }
     SetText(kAddressId, Whole(r.NetworkAddress));
-    SelectRow(kBitRateId, RowOfCode(tables_.BitRates(), r.BitRateCode));
-    SelectRow(kModbusModeId, RowOfCode(tables_.ModbusModes(), r.ModbusMode));
-    SetText(kDeviceNameId, Latin(r.DeviceName));
+    // A code no row has is shown as it is and kept (nothing is selected).
+    SelectRowOrShowHeld(kBitRateId, RowOfCode(tables_.BitRates(), r.BitRateCode),
+                        HeldCode(r.BitRateCode));
+    SelectRowOrShowHeld(kModbusModeId, RowOfCode(tables_.ModbusModes(), r.ModbusMode),
+                        HeldCode(r.ModbusMode));
+    SetText(kDeviceNameId, InstrumentTextField(r.DeviceName));
     SetText(kDeviceIdId, Whole(r.DeviceId));
     SetText(kMaxMasterId, Whole(r.MaxMaster));
 }
@@ -216,13 +226,29 @@ void CConfigDuneNetDlg::ShowNetworkSection() {
 std::optional<QString> CConfigDuneNetDlg::CheckEntries() {
     SetProgressRange(kProgressId, 1, 100);
     SetProgressStep(kProgressId, 6);
-    if (!DuneNetUnitsPerPulseFits(ReadNumber(kUnitsPerPulseId)))
-        return DialogText(kDuneNetUnitsPerPulseTooLarge);
+    if (auto problem = CConfigDuneDlg::CheckEntries()) return problem;
+    // The name is the instrument's bytes; the one it holds goes back as it is.
+    const QString name = Text(kDeviceNameId);
+    if (name != InstrumentTextField(record_.DeviceName))
+        if (const auto problem = InstrumentTextProblem(name))
+            return QStringLiteral("Invalid BACnet Device Name:\n") + Latin(std::string(*problem));
     // Refused rather than cut to the instrument's byte: 300 would become 44.
+    // The instrument's own device id goes back as it is, in range or not
+    // (4194303 marks one that was never set).
+    const long long deviceId = TypedWhole(Text(kDeviceIdId));
     if (auto why = DuneNetEntryRefusal(TypedWhole(Text(kAddressId)), TypedWhole(Text(kMaxMasterId)),
-                                       TypedWhole(Text(kDeviceIdId))))
+                                       deviceId == record_.DeviceId ? 0 : deviceId))
         return Latin(*why);
     return std::nullopt;
+}
+
+std::vector<DuneTypedEntry> CConfigDuneNetDlg::TypedEntries() const {
+    std::vector<DuneTypedEntry> entries = CConfigDuneDlg::TypedEntries();
+    entries.push_back(
+        {"T1 Correction", "T1Correction", ReadNumber(kT1CorrectionId), record_.T1Correction});
+    entries.push_back(
+        {"T2 Correction", "T2Correction", ReadNumber(kT2CorrectionId), record_.T2Correction});
+    return entries;
 }
 
 void CConfigDuneNetDlg::CopyControlsToRecord() {
@@ -233,18 +259,18 @@ void CConfigDuneNetDlg::CopyControlsToRecord() {
     // radios show as Flow: it stays so unless the user moves off Energy.
     if (!IsChecked(kPulseEnergyId) && source.find("energy") == std::string::npos && !source.empty())
         r.PulseSource = source;
-    auto code = [this](int id, const DuneUnitsTable& table, std::int32_t current) {
+    // A unit no row has (nothing selected) has no code: it is not written,
+    // and the instrument keeps its own.
+    auto code = [this](int id, const DuneUnitsTable& table) {
         const int row = SelectedRow(id);
         return row >= 0 && static_cast<std::size_t>(row) < table.size()
                    ? table[static_cast<std::size_t>(row)].unitCode
-                   : current;
+                   : kDuneUnitCodeKept;
     };
-    r.FlowRateUnitCode = code(kRateUnitsId, tables_.RateUnits(), r.FlowRateUnitCode);
-    r.FlowTotalUnitCode = code(kTotalUnitsId, tables_.TotalUnits(), r.FlowTotalUnitCode);
-    r.EnergyRateUnitCode =
-        code(kEnergyRateUnitsId, tables_.EnergyRateUnits(), r.EnergyRateUnitCode);
-    r.EnergyTotalUnitCode =
-        code(kEnergyTotalUnitsId, tables_.EnergyTotalUnits(), r.EnergyTotalUnitCode);
+    r.FlowRateUnitCode = code(kRateUnitsId, tables_.RateUnits());
+    r.FlowTotalUnitCode = code(kTotalUnitsId, tables_.TotalUnits());
+    r.EnergyRateUnitCode = code(kEnergyRateUnitsId, tables_.EnergyRateUnits());
+    r.EnergyTotalUnitCode = code(kEnergyTotalUnitsId, tables_.EnergyTotalUnits());
     r.T1Correction = ReadNumber(kT1CorrectionId);
     r.T2Correction = ReadNumber(kT2CorrectionId);
     auto listCode = [this](int id, const std::vector<DuneCodeRow>& rows, std::uint8_t current) {
@@ -265,7 +291,7 @@ void CConfigDuneNetDlg::CopyControlsToRecord() {
         r.NetworkProtocol = 1;
     else if (IsChecked(kModbusId))
         r.NetworkProtocol = 2;
-    r.DeviceName = Text(kDeviceNameId).toStdString();
+    r.DeviceName = InstrumentTextOfField(Text(kDeviceNameId));
 }
 
 namespace {

@@ -45,6 +45,7 @@ protected:
     void ApplyDefaults() override;
     void ShowParameters() override;
     std::optional<QString> CheckEntries() override;
+    std::vector<DuneTypedEntry> TypedEntries() const override;
     void CopyControlsToRecord() override;
     int ReadRecord(const DriverContext& context) override;
     bool BeforeWrite(const DriverContext& context) override;

@@ -1,6 +1,7 @@
 #include "dialogs/CIdDialog.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,11 +74,16 @@ void CIdDialog::CheckOneOf(std::span<const int> ids, std::optional<std::size_t> 
     for (std::size_t i = 0; i < ids.size(); ++i) {
         auto* button = ControlAs<QAbstractButton>(ids[i]);
         if (!button) continue;
-        // An exclusive radio button refuses to be cleared on its own.
+        // An exclusive radio button (alone or in an exclusive group)
+        // refuses to be cleared on its own.
+        QButtonGroup* group = button->group();
+        const bool groupExclusive = group && group->exclusive();
+        if (group) group->setExclusive(false);
         const bool exclusive = button->autoExclusive();
         button->setAutoExclusive(false);
         button->setChecked(which && *which == i);
         button->setAutoExclusive(exclusive);
+        if (group) group->setExclusive(groupExclusive);
     }
 }
 

@@ -85,6 +85,12 @@ protected:
         UseRecord(std::make_unique<RecordAccessOf<Record>>(record));
         FinishSetUp(std::move(keySets));
     }
+    // The same, through the dialog's own view of its record (one that knows
+    // which fields are settings for the instrument at hand).
+    void FinishSetUp(KeyFieldSets keySets, std::unique_ptr<RecordAccess> record) {
+        UseRecord(std::move(record));
+        FinishSetUp(std::move(keySets));
+    }
     void SetPolicy(ParameterDialogPolicy policy) { policy_ = std::move(policy); }
     // The name a message about the field gives it ("K Factor").
     void NameField(int id, const QString& name);

@@ -4,6 +4,7 @@
 
 #include "devices/FieldCodecs.h"
 #include "devices/ReplyHelpers.h"
+#include "dialogs/NumberText.h"
 
 namespace {
 
@@ -21,21 +22,19 @@ double DuneNetPulseWidthOfRow(int row) {
 }
 
 std::optional<int> DuneNetPulseWidthRow(double pulseWidth) {
-    if (!std::isfinite(pulseWidth)) return std::nullopt;
-    // The list's texts are whole numbers: "%.0f" of the width picks the row.
-    const double whole = std::nearbyint(pulseWidth);
     for (int row = 0; row < kDuneNetPulseWidthRows; ++row)
-        if (DuneNetPulseWidthOfRow(row) == whole) return row;
+        if (DuneNetPulseWidthOfRow(row) == pulseWidth) return row;
     return std::nullopt;
 }
 
 std::string DuneNetUnitsPerPulseText(double value) {
+    if (!DuneNetUnitsPerPulseFits(value)) return FormatFixed(value, 3);
     const std::string command = CutFixedSetting("u", value, 3);
     return command.substr(2, command.size() - 3);
 }
 
 bool DuneNetUnitsPerPulseFits(double value) {
-    return FixedSettingKeepsValue("u", value, 10);
+    return FixedSettingKeepsValue("u", value, 10, 3);
 }
 
 std::optional<std::string> DuneNetEntryRefusal(long long address, long long maxMaster,

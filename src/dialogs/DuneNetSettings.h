@@ -11,11 +11,12 @@
 // "10" to "100" in steps of 10, then "150" to "5000" in steps of 50.
 inline constexpr int kDuneNetPulseWidthRows = 108;
 double DuneNetPulseWidthOfRow(int row);
-// The row whose text is the width rounded to a whole number; none when no
-// row has it (the instrument's width then stays as it is).
+// The row of the width; none when no row has it (the instrument's width
+// then stays as it is).
 std::optional<int> DuneNetPulseWidthRow(double pulseWidth);
 
-// Units per pulse as its ten-character setting carries it ("%0.3f").
+// Units per pulse as its ten-character setting carries it ("%0.3f"); a
+// value whose integer part the setting would cut, in full.
 std::string DuneNetUnitsPerPulseText(double value);
 bool DuneNetUnitsPerPulseFits(double value);
 inline constexpr std::string_view kDuneNetUnitsPerPulseTooLarge =

@@ -5,6 +5,8 @@
 #include "devices/FieldCodecs.h"
 #include "devices/ReplyHelpers.h"
 #include "dialogs/DuneNetSettings.h"
+#include "dialogs/EntryChecks.h"
+#include "dialogs/NumberText.h"
 
 namespace {
 
@@ -35,22 +37,19 @@ DuneVariantKind DuneVariantOfLetter(char letter) {
 }
 
 std::optional<int> DunePulseWidthRow(double pulseWidth) {
-    if (std::isnan(pulseWidth)) return std::nullopt;
-    if (pulseWidth < kPulseWidthStep) pulseWidth = kPulseWidthStep;
-    if (pulseWidth >= 1e9) return std::nullopt;
-    const int row = static_cast<int>(pulseWidth + 0.1) / static_cast<int>(kPulseWidthStep) - 1;
-    if (row >= kDunePulseWidthRows) return std::nullopt;
-    return row;
+    for (int row = 0; row < kDunePulseWidthRows; ++row)
+        if (DunePulseWidthOfRow(row) == pulseWidth) return row;
+    return std::nullopt;
 }
 
 double DunePulseWidthOfRow(int row) {
     return (row + 1) * kPulseWidthStep;
 }
 
-int DuneFilterRow(double filter, int defaultValue) {
-    const double whole = std::isfinite(filter) ? std::trunc(filter + 0.1) : 0.0;
-    if (whole >= 1 && whole <= kDuneFilterRows) return static_cast<int>(whole) - 1;
-    return defaultValue - 1;
+std::optional<int> DuneFilterRow(double filter) {
+    for (int n = 1; n <= kDuneFilterRows; ++n)
+        if (filter == n) return n - 1;
+    return std::nullopt;
 }
 
 bool LonWorksRefusesEnergyTotalRow(int row) {
@@ -58,42 +57,86 @@ bool LonWorksRefusesEnergyTotalRow(int row) {
 }
 
 std::string DuneFixedText(double value) {
+    if (!FixedSettingKeepsValue("k", value)) return FormatFixed(value, 6);
     return ValueOf(FloatSetting("k", value));
 }
 
 std::string DuneUnitsPerPulseText(double value) {
+    if (!UnitsPerPulseFits(value)) return FormatFixed(value, 3);
     return ValueOf(ShortFixedSetting("u", value));
 }
 
 bool UnitsPerPulseFits(double value) {
-    return FixedSettingKeepsValue("u", value, 7);
+    return FixedSettingKeepsValue("u", value, 7, 3);
+}
+
+std::string DuneFixedTextFor(DuneVariantKind variant, double value) {
+    if (variant == DuneVariantKind::N2) return DuneSingleText(static_cast<float>(value));
+    return DuneFixedText(value);
+}
+
+std::string DuneUnitsPerPulseTextFor(DuneVariantKind variant, double value) {
+    switch (variant) {
+        case DuneVariantKind::N2:
+            return DuneSingleText(static_cast<float>(value));
+        case DuneVariantKind::Net:
+            return DuneNetUnitsPerPulseText(value);
+        default:
+            return DuneUnitsPerPulseText(value);
+    }
+}
+
+std::string DuneHeldText(double value) {
+    // A value read as single precision is shown as such: 0.3, not
+    // 0.30000001192092896.
+    const auto single = static_cast<float>(value);
+    if (std::isfinite(value) && static_cast<double>(single) == value) return DuneSingleText(single);
+    return AllowedNumberText(value);
+}
+
+std::string DuneUnitText(const DuneUnitsTable& table, std::optional<int> row, double factor) {
+    if (row && *row >= 0 && static_cast<std::size_t>(*row) < table.size())
+        return table[static_cast<std::size_t>(*row)].name;
+    return "(factor " + DuneHeldText(factor) + ")";
 }
 
 std::string PulseLabel(const CDuneDevice& device, const DuneRecord& record) {
     const bool energy = record.PulseSource.find("energy") != std::string::npos;
-    const std::string& unit =
-        energy ? device
-                     .EnergyTotalUnits()[static_cast<std::size_t>(
-                         device.EnergyTotalUnitsIndex(record))]
-                     .name
-               : device.TotalUnits()[static_cast<std::size_t>(device.TotalUnitsIndex(record))].name;
+    const std::string unit =
+        energy ? DuneUnitText(device.EnergyTotalUnits(), device.EnergyTotalUnitsRow(record),
+                              record.EnergyTotalFactor)
+               : DuneUnitText(device.TotalUnits(), device.TotalUnitsRow(record),
+                              record.FlowTotalFactor);
     return unit + "/pulse";
+}
+
+std::optional<std::string> CheckDuneEntries(DuneVariantKind variant,
+                                            std::span<const DuneTypedEntry> entries) {
+    for (const DuneTypedEntry& entry : entries) {
+        const auto setting = DuneSettingOf(variant, entry.recordField);
+        if (!setting) continue;
+        const FieldValue typed(entry.typed);
+        if (setting->codec->refusal(setting->settingKey, typed))
+            return TooLargeMessage(entry.fieldName);
+        // What the instrument holds goes back as it is.
+        if (entry.typed == entry.held || !setting->allowed) continue;
+        if (AllowedRefusal(*setting->allowed, *setting->codec, setting->settingKey, typed))
+            return NotAllowedMessage(entry.fieldName, AllowedText(*setting->allowed));
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> CheckDuneRecord(const DuneRecord& record, const CDuneDevice& device,
                                            DuneVariantKind variant) {
-    if (variant == DuneVariantKind::LonWorks &&
-        LonWorksRefusesEnergyTotalRow(device.EnergyTotalUnitsIndex(record)))
-        return std::string(kDuneLwEnergyUnitMessage);
+    if (variant == DuneVariantKind::LonWorks)
+        if (const auto row = device.EnergyTotalUnitsRow(record);
+            row && LonWorksRefusesEnergyTotalRow(*row))
+            return std::string(kDuneLwEnergyUnitMessage);
     if (variant == DuneVariantKind::Net) {
         if (!DuneNetUnitsPerPulseFits(record.UnitsPerPulse))
             return std::string(kDuneNetUnitsPerPulseTooLarge);
     } else if (variant != DuneVariantKind::N2 && !UnitsPerPulseFits(record.UnitsPerPulse)) {
         return std::string(kUnitsPerPulseTooLarge);
     }
-    if (!(record.FlowFilter >= 1 && record.FlowFilter <= 10))
-        return "Flow Filter Coeff is out of range.\nValid range is 1.0 to 10.0";
-    if (!(record.EnergyFilter >= 1 && record.EnergyFilter <= 10))
-        return "Energy Filter Coeff is out of range.\nValid range is 1.0 to 10.0";
     return std::nullopt;
 }

@@ -20,9 +20,16 @@ std::string TooLargeMessage(std::string_view fieldName) {
     return InvalidFieldMessage(fieldName, "The number is too large for the instrument");
 }
 
+std::string NotAllowedMessage(std::string_view fieldName, std::string_view allowedText) {
+    std::string why = "Must be ";
+    why += allowedText;
+    return InvalidFieldMessage(fieldName, why);
+}
+
 std::optional<std::string> CheckFixedSettings(std::span<const FixedSettingEntry> settings) {
     for (const FixedSettingEntry& s : settings) {
-        if (!FixedSettingKeepsValue(s.key, s.value)) return TooLargeMessage(s.fieldName);
+        if (!FixedSettingKeepsValue(s.key, s.value, 10, s.decimals))
+            return TooLargeMessage(s.fieldName);
     }
     return std::nullopt;
 }

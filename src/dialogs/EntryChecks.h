@@ -16,12 +16,15 @@ inline constexpr std::string_view kOffsetName = "Offset";
 std::string NotANumberMessage(std::string_view fieldName);
 // "Invalid K Factor:\nThe number is too large for the instrument"
 std::string TooLargeMessage(std::string_view fieldName);
+// "Invalid Units/Pulse:\nMust be from 0 to 99999" (AllowedText)
+std::string NotAllowedMessage(std::string_view fieldName, std::string_view allowedText);
 
 // One float setting as it goes out on the wire.
 struct FixedSettingEntry {
     std::string_view fieldName;
     std::string_view key;
     double value;
+    int decimals = 6;  // the "%0.<decimals>f" the write gives it
 };
 // The message for the first setting whose command the ten-character cut
 // would change by more than rounding; none when every one fits.

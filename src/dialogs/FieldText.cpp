@@ -24,3 +24,21 @@ void SetFieldText(QLineEdit* field, const QString& text) {
     field->setMaxLength(std::max(FieldLimit(field), static_cast<int>(text.size())));
     field->setText(text);
 }
+
+QString InstrumentTextField(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string InstrumentTextOfField(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::optional<std::string_view> InstrumentTextProblem(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF) return "The instrument shows single-byte (Latin-1) characters only";
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return "A control character would end the text early";
+    }
+    return std::nullopt;
+}

@@ -57,12 +57,6 @@ std::string TemperatureText(double t, std::int32_t counts, const DuneRecord& rec
     return FormatFixed(t, 2) + " &#176; " + std::string(1, units);
 }
 
-template <class Table>
-std::string RowName(const Table& table, int row) {
-    if (row < 0 || static_cast<std::size_t>(row) >= table.size()) return "";
-    return table[static_cast<std::size_t>(row)].name;
-}
-
 void Fail(PollOutcome& outcome, int result, bool diagnostics) {
     outcome.result = result;
     outcome.failureCaption = "Comm Error";
@@ -92,8 +86,9 @@ public:
         record_.N2Address = TargetN2Address(context);
         const int result = ReadDune(device, record_, kind_);
         // The BN/MB takes its units as codes but reports factors: the codes
-        // are those of the units the factors select.
+        // are those of the units the factors are.
         if (result == kReadOk && kind_ == DuneVariantKind::Net) SetUnitCodesFromFactors(record_);
+        if (result == kReadOk) read_ = record_;
         return result;
     }
     int WriteParameters(const DriverContext& context) const override {
@@ -116,23 +111,10 @@ public:
     std::vector<SettingsField> Fields() const override {
         std::vector<SettingsField> fields;
         for (const auto& f : FieldsOf<DuneRecord>()) {
-            if (kind_ == DuneVariantKind::Net) {
-                const auto net = NetSettingOf(f.name);
-                // A setting the BN/MB takes in its own form says only its name.
-                fields.push_back(
-                    net ? SettingsField{f.name, net->settingKey, net->codec}
-                        : SettingsField{f.name, f.settingKey, f.codec, f.allowed, f.takes});
-                continue;
-            }
-            if (kind_ != DuneVariantKind::N2) {
-                fields.push_back({f.name, f.settingKey, f.codec, f.allowed, f.takes});
-                continue;
-            }
-            // The N2 port has no sensor type setting, and its own number forms.
-            const bool setting = f.IsSetting() && f.name != "TempRange";
-            const FieldCodec* n2 = N2CodecOf(f.name);
-            fields.push_back({f.name, setting ? f.settingKey : std::string_view(),
-                              setting ? (n2 ? n2 : f.codec) : nullptr, f.allowed, f.takes});
+            const auto setting = DuneSettingOf(kind_, f.name);
+            fields.push_back(setting ? SettingsField{f.name, setting->settingKey, setting->codec,
+                                                     setting->allowed}
+                                     : SettingsField{f.name, {}, nullptr});
         }
         return fields;
     }
@@ -145,32 +127,63 @@ public:
     std::string Json() const override { return RecordJson(record_); }
     std::optional<std::string> Check() const override {
         auto problem = CheckDuneRecord(record_, CDuneDevice(DriverContext{}), kind_);
-        if (problem)
+        if (problem) {
             for (char& c : *problem)
                 if (c == '\n') c = ' ';
-        return problem;
+            return problem;
+        }
+        // What the instrument holds goes back as it is; a changed setting
+        // must be one the dialog offers.
+        const auto fields = Fields();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (!fields[i].IsSetting()) continue;
+            const FieldValue value = Get(i);
+            if (read_ && FieldsOf<DuneRecord>()[i].get(*read_) == value) continue;
+            if (auto why = AllowedRefusal(i, value))
+                return std::string(fields[i].name) + " " + *why;
+        }
+        return std::nullopt;
+    }
+    std::optional<std::string> AllowedRefusal(std::size_t field,
+                                              const FieldValue& value) const override {
+        const auto setting = DuneSettingOf(kind_, FieldsOf<DuneRecord>()[field].name);
+        if (!setting || !setting->allowed) return std::nullopt;
+        return ::AllowedRefusal(*setting->allowed, *setting->codec, setting->settingKey, value);
     }
     std::vector<ShownSetting> Shown() const override;
 
 private:
     DuneVariantKind kind_;
     DuneRecord record_;
+    // The record as the last successful read left it.
+    std::optional<DuneRecord> read_;
 };
+
+// A list's row text; for a value no row has, the value itself, kept.
+std::string RowOrHeld(std::optional<std::string> row, double value) {
+    return row ? *row : "(none: " + DuneHeldText(value) + ", kept)";
+}
+
+template <class Rows>
+std::optional<std::string> CodeRowText(const Rows& rows, int code) {
+    for (const auto& row : rows)
+        if (row.code == code) return row.text;
+    return std::nullopt;
+}
 
 // The BN/MB's network section and corrections, as its dialog shows them.
 void AddNetworkLines(const CDuneDevice& device, const DuneRecord& r,
                      std::vector<ShownSetting>& shown) {
-    auto codeText = [](const std::vector<DuneCodeRow>& rows, int code) {
-        for (const DuneCodeRow& row : rows)
-            if (row.code == code) return row.text;
-        return rows.front().text;
-    };
-    shown.push_back({"Network Type", r.NetworkProtocol == 1   ? "BACnet"
-                                     : r.NetworkProtocol == 2 ? "Modbus"
-                                                              : "Pulse Out Only"});
+    const auto protocol = DuneCodeRowOf(kDuneProtocolRows, r.NetworkProtocol);
+    shown.push_back({"Network Type", RowOrHeld(protocol ? std::optional<std::string>(
+                                                              kDuneProtocolRows[*protocol].name)
+                                                        : std::nullopt,
+                                               r.NetworkProtocol)});
     shown.push_back({"Address", std::to_string(r.NetworkAddress)});
-    shown.push_back({"Bit Rate", codeText(device.BitRates(), r.BitRateCode)});
-    shown.push_back({"Modbus Mode", codeText(device.ModbusModes(), r.ModbusMode)});
+    shown.push_back(
+        {"Bit Rate", RowOrHeld(CodeRowText(device.BitRates(), r.BitRateCode), r.BitRateCode)});
+    shown.push_back(
+        {"Modbus Mode", RowOrHeld(CodeRowText(device.ModbusModes(), r.ModbusMode), r.ModbusMode)});
     shown.push_back({"BACnet Device Name", r.DeviceName});
     shown.push_back({"BACnet Device ID", std::to_string(r.DeviceId)});
     shown.push_back({"BACnet Max Master", std::to_string(r.MaxMaster)});
@@ -184,36 +197,45 @@ std::vector<ShownSetting> DuneSettings::Shown() const {
     const bool net = kind_ == DuneVariantKind::Net;
     const auto pulseWidthRow =
         net ? DuneNetPulseWidthRow(r.PulseWidth) : DunePulseWidthRow(r.PulseWidth);
-    const double rowWidth = !pulseWidthRow ? 0
-                            : net          ? DuneNetPulseWidthOfRow(*pulseWidthRow)
-                                           : DunePulseWidthOfRow(*pulseWidthRow);
+    auto rowText = [](std::optional<int> row, double (*text)(int)) {
+        return row ? std::optional<std::string>(FormatFixed(text(*row), 0)) : std::nullopt;
+    };
+    auto filterText = [](double filter) {
+        const auto row = DuneFilterRow(filter);
+        return RowOrHeld(row ? std::optional<std::string>(std::to_string(*row + 1)) : std::nullopt,
+                         filter);
+    };
     std::vector<ShownSetting> shown{
         {"Flow Sensor", r.InputType == 'p' ? "Pulse" : "Sine"},
-        {"K", DuneFixedText(r.KFactor)},
-        {"Offset", DuneFixedText(r.Offset)},
-        {"Rate Units", RowName(device.RateUnits(), device.RateUnitsIndex(r))},
-        {"Total Units", RowName(device.TotalUnits(), device.TotalUnitsIndex(r))},
+        {"K", DuneFixedTextFor(kind_, r.KFactor)},
+        {"Offset", DuneFixedTextFor(kind_, r.Offset)},
+        {"Rate Units", DuneUnitText(device.RateUnits(), device.RateUnitsRow(r), r.FlowRateFactor)},
+        {"Total Units",
+         DuneUnitText(device.TotalUnits(), device.TotalUnitsRow(r), r.FlowTotalFactor)},
         {"Temperature Units", r.TempUnits == 'C' ? "C" : "F"},
         {"Calc Mode", r.CalcMethod == "absolute" ? "Absolute"
                       : r.CalcMethod == "T1<T2"  ? "T1 < T2"
                                                  : "T1 > T2"},
         {"Scaled Pulse Output",
          r.PulseSource.find("energy") == std::string::npos ? "Flow" : "Energy"},
-        {PulseLabel(device, r),
-         net ? DuneNetUnitsPerPulseText(r.UnitsPerPulse) : DuneUnitsPerPulseText(r.UnitsPerPulse)},
-        {"Pulse Width", pulseWidthRow ? FormatFixed(rowWidth, 0)
-                                      : "(none: " + FormatFixed(r.PulseWidth, 0) + ", kept)"},
-        {"Energy Rate Units", RowName(device.EnergyRateUnits(), device.EnergyRateUnitsIndex(r))},
-        {"Energy Total Units", RowName(device.EnergyTotalUnits(), device.EnergyTotalUnitsIndex(r))},
-        {"Flow Filter Coeff",
-         std::to_string(DuneFilterRow(r.FlowFilter, kDuneFlowFilterDefault) + 1)},
-        {"Energy Filter Coeff",
-         std::to_string(DuneFilterRow(r.EnergyFilter, kDuneEnergyFilterDefault) + 1)},
+        {PulseLabel(device, r), DuneUnitsPerPulseTextFor(kind_, r.UnitsPerPulse)},
+        {"Pulse Width",
+         RowOrHeld(rowText(pulseWidthRow, net ? &DuneNetPulseWidthOfRow : &DunePulseWidthOfRow),
+                   r.PulseWidth)},
+        {"Energy Rate Units",
+         DuneUnitText(device.EnergyRateUnits(), device.EnergyRateUnitsRow(r), r.EnergyRateFactor)},
+        {"Energy Total Units", DuneUnitText(device.EnergyTotalUnits(),
+                                            device.EnergyTotalUnitsRow(r), r.EnergyTotalFactor)},
+        {"Flow Filter Coeff", filterText(r.FlowFilter)},
+        {"Energy Filter Coeff", filterText(r.EnergyFilter)},
     };
-    if (net || IsNetworkPort(kind_) || LeadingDecimal(r.Version) > 2.0)
-        shown.push_back({"Sensor Type", r.TempRange == 1   ? "1K RTD"
-                                        : r.TempRange == 3 ? "100 RTD"
-                                                           : "10K Therm"});
+    if (net || IsNetworkPort(kind_) || LeadingDecimal(r.Version) > 2.0) {
+        const auto type = DuneCodeRowOf(kDuneTempRangeRows, r.TempRange);
+        shown.push_back({"Sensor Type",
+                         RowOrHeld(type ? std::optional<std::string>(kDuneTempRangeRows[*type].name)
+                                        : std::nullopt,
+                                   r.TempRange)});
+    }
     if (net) AddNetworkLines(device, r, shown);
     return shown;
 }
@@ -270,12 +292,17 @@ PollOutcome PollDune(const DriverContext& context, const ModelVariant& variant) 
         outcome.Text("verlbtext", "Ver");
         outcome.Text("vertext", record.Version);
     }
-    outcome.Text("FlowRateUnits", RowName(device.RateUnits(), device.RateUnitsIndex(record)));
-    outcome.Text("TotalFlowUnits", RowName(device.TotalUnits(), device.TotalUnitsIndex(record)));
+    // A factor no unit has is shown as it is, never as the nearest unit.
+    outcome.Text("FlowRateUnits", DuneUnitText(device.RateUnits(), device.RateUnitsRow(record),
+                                               record.FlowRateFactor));
+    outcome.Text("TotalFlowUnits", DuneUnitText(device.TotalUnits(), device.TotalUnitsRow(record),
+                                                record.FlowTotalFactor));
     outcome.Text("EnergyRateUnits",
-                 RowName(device.EnergyRateUnits(), device.EnergyRateUnitsIndex(record)));
+                 DuneUnitText(device.EnergyRateUnits(), device.EnergyRateUnitsRow(record),
+                              record.EnergyRateFactor));
     outcome.Text("TotalEnergyUnits",
-                 RowName(device.EnergyTotalUnits(), device.EnergyTotalUnitsIndex(record)));
+                 DuneUnitText(device.EnergyTotalUnits(), device.EnergyTotalUnitsRow(record),
+                              record.EnergyTotalFactor));
     if (kind == DuneVariantKind::N2)
         outcome.Markup("N2Address", N2AddressMarkup(TargetN2Address(context)));
     return outcome;

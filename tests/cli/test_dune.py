@@ -106,8 +106,8 @@ class Dune(clitest.CliTestCase):
         self.assertEqual(record["PulseSource"], "volume")
         for assignment, why in (("NetworkAddress=300", "must be 0 to 255"),
                                 ("MaxMaster=256", "must be 0 to 255"),
-                                ("DeviceId=4194303", "must be 0 to 4194302"),
-                                ("EnergyTotalFactor=0.0000005", "is no unit's factor"),
+                                ("DeviceId=4194303", "from 0 to 4194302"),
+                                ("EnergyTotalFactor=0.0000005", "must be one of 1 (Btu)"),
                                 ("DeviceName=" + "x" * 32, "longer than 31")):
             with self.subTest(assignment=assignment):
                 refused = self.dune("set", assignment, variant="net", device=sim.path)

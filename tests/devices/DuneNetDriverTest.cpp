@@ -347,7 +347,8 @@ TEST(DuneNetSettingsMatch, ComparesSettingsOnlyAndUnitsByTheirRow) {
 }
 
 // The settings as the command line sets them: refused beyond what the
-// instrument keeps, never wrapped or silently moved to another unit.
+// instrument keeps or the dialog offers, never wrapped or silently moved to
+// another unit.
 TEST(DuneNetFields, SettingsRefuseWhatWouldChangeOnTheWay) {
     struct Case {
         const char* field;
@@ -359,14 +360,15 @@ TEST(DuneNetFields, SettingsRefuseWhatWouldChangeOnTheWay) {
         {"NetworkAddress", "300", nullptr, "must be 0 to 255"},
         {"MaxMaster", "256", nullptr, "must be 0 to 255"},
         {"DeviceId", "4194302", "V=4194302\r", nullptr},
-        {"DeviceId", "4194303", nullptr, "must be 0 to 4194302"},
-        {"ModbusMode", "0", nullptr, "must be 1 to 2"},
-        {"NetworkProtocol", "3", nullptr, "must be 0 to 2"},
+        {"DeviceId", "4194303", nullptr, "must be a whole number from 0 to 4194302"},
+        {"ModbusMode", "0", nullptr, "must be one of 2 (RTU), 1 (ASCII)"},
+        {"NetworkProtocol", "3", nullptr, "must be one of 0 (Pulse Out Only), 1 (BACnet)"},
+        {"BitRateCode", "7", nullptr, "must be one of 0 (9600), 1 (19200)"},
         {"DeviceName", "AHU 3", "!=AHU 3\r", nullptr},
         {"DeviceName", "0123456789012345678901234567890123", nullptr, "longer than 31"},
         {"DeviceName", "AHU\r3", nullptr, "control character"},
         {"EnergyTotalFactor", "0.000001", "Z=148\r", nullptr},
-        {"EnergyTotalFactor", "0.0000005", nullptr, "is no unit's factor"},
+        {"EnergyTotalFactor", "0.0000005", nullptr, "must be one of 1 (Btu), 0.001 (KBtu)"},
         {"FlowRateFactor", "0.2271247", "H=135\r", nullptr},
         {"T1Correction", "-1.23456", "1=-1.2346\r", "goes out as -1.2346"},
         {"T2Correction", "-123.4567", "2=-123.457\r", "goes out as -123.457"},
@@ -384,7 +386,9 @@ TEST(DuneNetFields, SettingsRefuseWhatWouldChangeOnTheWay) {
         const FieldCodec& codec = *setting->codec;
         const auto value = codec.parse(c.text);
         ASSERT_TRUE(value) << c.field << " " << c.text;
-        const auto refusal = codec.refusal(setting->settingKey, *value);
+        auto refusal = codec.refusal(setting->settingKey, *value);
+        if (!refusal && setting->allowed)
+            refusal = AllowedRefusal(*setting->allowed, codec, setting->settingKey, *value);
         if (!c.command) {
             ASSERT_TRUE(refusal) << c.field << " " << c.text;
             EXPECT_NE(refusal->find(c.why), std::string::npos) << *refusal;

@@ -87,10 +87,13 @@ TEST(DuneDialog, PulseWidthsAndFiltersAsRead) {
         const char* sent;  // the width and filters written back
     };
     const Case cases[] = {
-        {75, 3, 2, "50", "3", "2", "w=50\rs=0\rF=3\rE=2\r"},
-        {20, 0, 0, "50", "5", "1", "w=50\rs=0\rF=5\rE=1\r"},
-        // No row is no value: the instrument's width goes back unchanged.
-        {6000, 11, 11, "", "5", "1", "w=6000\rs=0\rF=5\rE=1\r"},
+        {250, 3, 2, "250", "3", "2", "w=250\rs=0\rF=3\rE=2\r"},
+        // No row is no value: what the instrument holds (a width between
+        // rows, below or beyond the list, a filter outside 1 to 10) is
+        // selected nowhere and goes back unchanged.
+        {75, 3, 2, "", "3", "2", "w=75\rs=0\rF=3\rE=2\r"},
+        {20, 0, 0, "", "", "", "w=20\rs=0\rF=0\rE=0\r"},
+        {6000, 11, 11, "", "", "", "w=6000\rs=0\rF=11\rE=11\r"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pulseWidth);
@@ -102,9 +105,7 @@ TEST(DuneDialog, PulseWidthsAndFiltersAsRead) {
         EXPECT_EQ(d.Selected(D::kPulseWidthId), c.width);
         EXPECT_EQ(d.Selected(D::kFlowFilterId), c.flow);
         EXPECT_EQ(d.Selected(D::kEnergyFilterId), c.energy);
-        if (c.pulseWidth < 50) {
-            EXPECT_EQ(d.dialog->Record().PulseWidth, 50);
-        }
+        EXPECT_EQ(d.dialog->Record().PulseWidth, c.pulseWidth);
         d.Click(D::kSendId);
         EXPECT_NE(d.bench.sent.find(c.sent), std::string::npos) << d.bench.sent;
     }
@@ -206,7 +207,8 @@ TEST(DuneDialog, N2ReadsAtTheTargetAndReportsARefusedWrite) {
     d.bench.instrument->meter.kFactor = 2.5;
     d.Open(DuneVariantKind::N2);
     EXPECT_EQ(d.dialog->Record().N2Address, 5);
-    EXPECT_EQ(d.dialog->Text(D::kKFactorId), "2.500000");
+    // N2 carries a float: shown as such, not in the service port's form.
+    EXPECT_EQ(d.dialog->Text(D::kKFactorId), "2.5");
     d.bench.instrument->refuseWriteNumber = d.bench.instrument->writesSeen + 2;
     d.Click(D::kSendId);
     ASSERT_GE(d.bench.messages.boxes.size(), 1u);
