@@ -85,6 +85,10 @@ std::optional<std::vector<Assignment>> ParseAssignments(const SettingsRecord& re
             err << name << " " << *why << "\n";
             return std::nullopt;
         }
+        if (const auto why = record.AllowedRefusal(*index, *value)) {
+            err << name << " " << *why << "\n";
+            return std::nullopt;
+        }
         parsed.push_back({*index, *value});
     }
     return parsed;

@@ -77,9 +77,12 @@ std::int64_t GroveBatterySimulator::TotalAt(Duration now) const {
 
 std::string GroveBatterySimulator::ParameterReply() const {
     static constexpr std::array<int, 3> kWidths{50, 100, 250};
-    const int width = widthReportedAsCode
+    // A code beyond the three (a firmware with more widths) is reported as
+    // it is.
+    const bool known = pulseWidthCode >= 0 && pulseWidthCode <= 2;
+    const int width = widthReportedAsCode || !known
                           ? pulseWidthCode
-                          : kWidths[static_cast<std::size_t>(std::clamp(pulseWidthCode, 0, 2))];
+                          : kWidths[static_cast<std::size_t>(pulseWidthCode)];
     char row[16];
     std::snprintf(row, sizeof row, rowReportedAsWritten ? "%x" : "%d",
                   static_cast<unsigned>(totalUnitRow));

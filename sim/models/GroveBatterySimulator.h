@@ -23,7 +23,9 @@ public:
     std::int32_t rateUnitRow = 0;   // gpm
     std::int32_t totalUnitRow = 0;  // gallons
     std::int32_t displayMode = 0;
-    std::int32_t pulseWidthCode = 1;  // as taken by "$w=": 0 50 ms, 1 100 ms, 2 250 ms
+    // As taken by "$w=": 0 50 ms, 1 100 ms, 2 250 ms; a test may set another
+    // code, which is reported as it is.
+    std::int32_t pulseWidthCode = 1;
     double pulseVolume = 100;
     double valueC = 1.0;
     double flowMean = 12.0;  // gpm

@@ -1,5 +1,6 @@
 #include "devices/CGroveBatteryDevice.h"
 
+#include "devices/GroveCodecs.h"
 #include "devices/KeyedRead.h"
 #include "devices/ReplyHelpers.h"
 #include "serial/CSerialPort.h"
@@ -9,14 +10,14 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr KeyedField kParameterKeys[] = {
-    {"Version", "\r\nv"},      {"KFactor", "\r\nk="},     {"Offset", "\r\no="},
-    {"ValueHash", "\r\n#="},   {"RateUnitRow", "\r\nm="}, {"TotalUnitRow", "\r\ng="},
-    {"DisplayMode", "\r\nd="}, {"PulseWidth", "\r\nw="},  {"PulseVolume", "\r\nx="},
+    {"Version", "\r\nv", true}, {"KFactor", "\r\nk="},     {"Offset", "\r\no="},
+    {"ValueHash", "\r\n#="},    {"RateUnitRow", "\r\nm="}, {"TotalUnitRow", "\r\ng="},
+    {"DisplayMode", "\r\nd="},  {"PulseWidth", "\r\nw="},  {"PulseVolume", "\r\nx="},
     {"ValueC", "\r\nc="},
 };
 constexpr KeyedField kStatusKeys[] = {
-    {"Version", "\r\nv"},      {"CurrentRate", "\r\nf="},  {"Total", "\r\nt="},
-    {"RateUnitRow", "\r\nm="}, {"TotalUnitRow", "\r\ng="},
+    {"Version", "\r\nv", true}, {"CurrentRate", "\r\nf="},  {"Total", "\r\nt="},
+    {"RateUnitRow", "\r\nm="},  {"TotalUnitRow", "\r\ng="},
 };
 
 // A parameter read ends after 3.5 s of quiet; a status read at the prompt.
@@ -35,10 +36,8 @@ CGroveBatteryDevice::CGroveBatteryDevice(const DriverContext& context) : context
 }
 
 void CGroveBatteryDevice::InitUnits() {
-    rateUnits_ = {"gpm", "l/sec", "l/min", "ft3/sec", "ft3/min", "m3/sec", "m3/min"};
-    totalUnits_ = {"gallons",   "gal x100",  "gal x1000",   "liters",      "lit x100",
-                   "lit x1000", "cubic ft.", "ft3 x100",    "ft3x1000",    "m3",
-                   "m3 x100",   "m3 x1000",  "acre-ft/100", "acre-ft/1000"};
+    for (const AllowedRow& row : kBatteryRateUnitRows) rateUnits_.emplace_back(row.name);
+    for (const AllowedRow& row : kBatteryTotalUnitRows) totalUnits_.emplace_back(row.name);
 }
 
 int CGroveBatteryDevice::ReadAll(GroveBatteryRecord& record, int mode) {
@@ -84,7 +83,9 @@ int CGroveBatteryDevice::WriteParameters(const GroveBatteryRecord& record) {
     send("Offset");
     port->Wait(1000ms);
     send("PulseVolume");
-    send("PulseWidth");
+    // A width the instrument reports that has no code cannot go out: it is
+    // kept by not writing it.
+    if (BatteryPulseWidthCode(record.PulseWidth)) send("PulseWidth");
     return 0;
 }
 

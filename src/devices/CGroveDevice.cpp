@@ -24,10 +24,10 @@ constexpr std::array<std::pair<std::string_view, GroveVariant>, 4> kIdentificati
 }};
 
 constexpr KeyedField kCommonKeys[] = {
-    {"Version", "\r\nv"},     {"ValueZ", "\r\nz="},      {"KFactor", "\r\nk="},
-    {"Offset", "\r\no="},     {"RateFactor", "\r\nm="},  {"ValueI", "\r\ni="},
-    {"ValueN", "\r\nn="},     {"CurrentRate", "\r\nf="}, {"TotalFactor", "\r\ng="},
-    {"TotalA", "\r\ntotal="}, {"LcdMode", "\r\nd="},     {"ValueT", "\r\nt="},
+    {"Version", "\r\nv", true}, {"ValueZ", "\r\nz="},      {"KFactor", "\r\nk="},
+    {"Offset", "\r\no="},       {"RateFactor", "\r\nm="},  {"ValueI", "\r\ni="},
+    {"ValueN", "\r\nn="},       {"CurrentRate", "\r\nf="}, {"TotalFactor", "\r\ng="},
+    {"TotalA", "\r\ntotal="},   {"LcdMode", "\r\nd="},     {"ValueT", "\r\nt="},
 };
 constexpr KeyedField kAnalogKeys[] = {
     {"Rate20mA", "\r\nh="},
@@ -42,16 +42,22 @@ constexpr KeyedField kPulseKeys[] = {
     {"OutputMode", "\r\np="},
 };
 constexpr KeyedField kBidiAnalogKeys[] = {
-    {"Rate20mA", "\r\nh="},    {"Rate4mA", "\r\nl="},           {"Code4mA", "\r\n4ma="},
-    {"Code20mA", "\r\n20ma="}, {"Direction", "\r\ndirection="}, {"TotalB", "\r\ntotal_B="},
+    {"Rate20mA", "\r\nh="},
+    {"Rate4mA", "\r\nl="},
+    {"Code4mA", "\r\n4ma="},
+    {"Code20mA", "\r\n20ma="},
+    {"Direction", "\r\ndirection=", true},
+    {"TotalB", "\r\ntotal_B="},
     {"ValueE", "\r\ne="},
 };
 constexpr KeyedField kBidiPulseKeys[] = {
     {"PulseWidth", "\r\nw="},   {"PulseVolume", "\r\nx="}, {"OutputMode", "\r\np="},
-    {"ValueY", "\r\nya="},      {"ValueYB", "\r\nyb="},    {"Direction", "\r\ndirection="},
+    {"ValueY", "\r\nya="},      {"ValueYB", "\r\nyb="},    {"Direction", "\r\ndirection=", true},
     {"TotalB", "\r\ntotal_B="}, {"ValueE", "\r\ne="},
 };
-constexpr KeyedField kLabelKeys[] = {{"LabelA", "\r\ndira="}, {"LabelB", "\r\ndirb="}};
+// Texts read as empty when empty (a label the user cleared must not lock the
+// instrument out); the numbers' keys need a value.
+constexpr KeyedField kLabelKeys[] = {{"LabelA", "\r\ndira=", true}, {"LabelB", "\r\ndirb=", true}};
 
 std::span<const KeyedField> VariantKeys(GroveVariant variant) {
     switch (variant) {
@@ -101,6 +107,16 @@ int RowOf(double factor, const std::array<std::pair<double, int>, N>& thresholds
     return above;
 }
 
+// The row of the field's list that the record's value stands for.
+std::optional<int> ListedRow(const GroveRecord& record, std::string_view name) {
+    const RecordField<GroveRecord>* field = FindField<GroveRecord>(name);
+    if (!field || !field->allowed || !field->codec) return std::nullopt;
+    const auto row =
+        AllowedRowOf(*field->allowed, *field->codec, field->settingKey, field->get(record));
+    if (!row) return std::nullopt;
+    return static_cast<int>(*row);
+}
+
 double FactorOf(const UnitsTable& table, int row) {
     if (row < 0 || static_cast<std::size_t>(row) >= table.size()) return table.front().factor;
     return table[static_cast<std::size_t>(row)].factor;
@@ -120,11 +136,7 @@ CGroveDevice::CGroveDevice(const DriverContext& context) : context_(context) {
 
 void CGroveDevice::InitUnits() {
     rateUnits_ = RateUnitsBySecondMinuteHour();
-    totalUnits_ = {
-        {"gallons", 1.0},          {"liters", 3.785412},     {"ft3", 0.1336806},
-        {"m3", 0.003785412},       {"acre-ft/10", 0.000031}, {"acre-ft/100", 0.000307},
-        {"acre-ft/1000", 0.00307},
-    };
+    totalUnits_ = UnitsTableOf(kGroveTotalUnitRows);
 }
 
 int CGroveDevice::ReadAll(GroveRecord& record) {
@@ -164,28 +176,25 @@ void CGroveDevice::SendPaced(std::string_view command) {
     port->Wait(100ms);
 }
 
+std::vector<std::string_view> GroveSettingsWritten(GroveVariant variant) {
+    std::vector<std::string_view> fields{"KFactor", "Offset", "RateFactor", "TotalFactor",
+                                         "LcdMode"};
+    if (HasAnalogOutput(variant)) fields.insert(fields.end(), {"Rate20mA", "Rate4mA"});
+    if (variant == GroveVariant::BidiPulse) fields.push_back("OutputMode");
+    if (HasPulseOutput(variant)) fields.insert(fields.end(), {"PulseWidth", "PulseVolume"});
+    if (IsBidirectional(variant)) fields.insert(fields.end(), {"LabelA", "LabelB"});
+    return fields;
+}
+
 int CGroveDevice::WriteParameters(const GroveRecord& record) {
     CSerialPort* port = context_.port;
     if (!port) return 0;
-    auto send = [&](std::string_view field) { SendPaced(FieldCommand(record, field)); };
     // A lone CR first ends whatever the display was in the middle of.
     SendPaced("\r");
     port->Wait(500ms);
-    for (std::string_view field : {"KFactor", "Offset", "RateFactor", "TotalFactor", "LcdMode"})
-        send(field);
-    if (HasAnalogOutput(record.Variant)) {
-        send("Rate20mA");
-        send("Rate4mA");
-    }
-    if (record.Variant == GroveVariant::BidiPulse) send("OutputMode");
-    if (HasPulseOutput(record.Variant)) {
-        send("PulseWidth");
-        send("PulseVolume");
-    }
-    if (IsBidirectional(record.Variant)) {
-        send("LabelA");
-        port->Wait(300ms);
-        send("LabelB");
+    for (std::string_view field : GroveSettingsWritten(record.Variant)) {
+        if (field == "LabelB") port->Wait(300ms);
+        SendPaced(FieldCommand(record, field));
     }
     return 0;
 }
@@ -201,6 +210,14 @@ int CGroveDevice::RateUnitsIndex(const GroveRecord& record) const {
 
 int CGroveDevice::TotalUnitsIndex(const GroveRecord& record) const {
     return RowOf(record.TotalFactor, kTotalThresholds, kTotalAbove);
+}
+
+std::optional<int> CGroveDevice::RateUnitsRow(const GroveRecord& record) const {
+    return ListedRow(record, "RateFactor");
+}
+
+std::optional<int> CGroveDevice::TotalUnitsRow(const GroveRecord& record) const {
+    return ListedRow(record, "TotalFactor");
 }
 
 double CGroveDevice::RateUnitFactor(int row) const {

@@ -1,8 +1,12 @@
 #pragma once
 // The Grove: an insertion flow sensor with a display, in four hardware
 // variants (analog or scaled pulse output, one or two flow directions).
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "devices/DriverContext.h"
 #include "devices/RateUnits.h"
@@ -27,6 +31,38 @@ constexpr bool HasPulseOutput(GroveVariant v) {
 constexpr bool HasAnalogOutput(GroveVariant v) {
     return v == GroveVariant::Analog || v == GroveVariant::BidiAnalog;
 }
+
+// The Grove's flow total units: each row's value is its factor, the number
+// of the unit's quantity in one US gallon.
+inline constexpr std::array<AllowedRow, 7> kGroveTotalUnitRows{{
+    {1.0, "gallons"},
+    {3.785412, "liters"},
+    {0.1336806, "ft3"},
+    {0.003785412, "m3"},
+    {0.000031, "acre-ft/10"},
+    {0.000307, "acre-ft/100"},
+    {0.00307, "acre-ft/1000"},
+}};
+// The display modes (LcdMode) of the Grove with two flow directions and of
+// the others, and the pulse output modes (OutputMode), as the dialog lists
+// them.
+inline constexpr std::array<AllowedRow, 5> kGroveBidiDisplayModes{{
+    {0, "Flow Rate & Total In Active Direction"},
+    {1, "Flow Rate In Active Direction"},
+    {2, "Flow Total In Active Direction"},
+    {3, "Flow Total In Active Direction & Both Totals"},
+    {4, "Both Totals"},
+}};
+inline constexpr std::array<AllowedRow, 3> kGroveDisplayModes{{
+    {0, "Toggle Flow Rate & Total"},
+    {1, "Flow Rate"},
+    {2, "Flow Total"},
+}};
+inline constexpr std::array<AllowedRow, 3> kGroveOutputModes{{
+    {0, "Dual Pulse"},
+    {1, "Pulse + Direction"},
+    {2, "Raw Pulse"},
+}};
 
 struct GroveRecord {
     std::string ModelText;
@@ -69,9 +105,15 @@ public:
 
     const UnitsTable& RateUnits() const { return rateUnits_; }
     const UnitsTable& TotalUnits() const { return totalUnits_; }
-    // The rows whose factors match the record's (0..10, 0..6).
+    // The nearest rows to the record's factors (0..10, 0..6): the first
+    // whose threshold (1.1 or 1.2 times its factor) the factor does not pass.
     int RateUnitsIndex(const GroveRecord& record) const;
     int TotalUnitsIndex(const GroveRecord& record) const;
+    // The rows whose factors the record holds, as single precision or the
+    // setting's command carries them; none for a factor no row has (such a
+    // factor is shown as what it is and written back unchanged).
+    std::optional<int> RateUnitsRow(const GroveRecord& record) const;
+    std::optional<int> TotalUnitsRow(const GroveRecord& record) const;
     double RateUnitFactor(int row) const;
     double TotalUnitFactor(int row) const;
 
@@ -84,6 +126,9 @@ private:
     UnitsTable rateUnits_;
     UnitsTable totalUnits_;
 };
+
+// The settings WriteParameters sends to a Grove of `variant`, in order.
+std::vector<std::string_view> GroveSettingsWritten(GroveVariant variant);
 
 // The identification texts in the order they are looked for.
 std::string_view GroveIdentification(GroveVariant variant);

@@ -11,6 +11,14 @@ namespace {
 
 using R = GroveBatteryRecord;
 
+// What the dialog offers: its lists, and a whole pulse volume the eight
+// characters of its command carry.
+constexpr AllowedValues kRateUnitRows{.rows = kBatteryRateUnitRows};
+constexpr AllowedValues kTotalUnitRows{.rows = kBatteryTotalUnitRows};
+constexpr AllowedValues kDisplayModes{.rows = kBatteryDisplayModeRows};
+constexpr AllowedValues kPulseWidths{.rows = kBatteryPulseWidthRows, .unit = "ms"};
+constexpr AllowedValues kPulseVolumes{.min = 0, .max = kBatteryMaxPulseVolume, .step = 1};
+
 // The pulse volume is a whole unsigned number; the table shows it as a
 // number and the codec refuses what the wire form cannot carry.
 constexpr RecordField<R> kPulseVolumeField{
@@ -29,6 +37,7 @@ constexpr RecordField<R> kPulseVolumeField{
     },
     "x",
     &kBatteryPulseVolumeSetting,
+    &kPulseVolumes,
 };
 
 FieldValue DecimalInteger(std::string_view text) {
@@ -41,12 +50,14 @@ const std::array<RecordField<R>, 13> kFields{{
     Field<&R::KFactor>("KFactor", "\r\nk=", &LeadingDecimalValue, "k", &kBatteryFixedPointSetting),
     Field<&R::Offset>("Offset", "\r\no=", &LeadingDecimalValue, "o", &kBatteryFixedPointSetting),
     Field<&R::ValueHash>("ValueHash", "\r\n#=", &LeadingDecimalValue),
-    Field<&R::RateUnitRow>("RateUnitRow", "\r\nm=", &DecimalInteger, "m", &kBatteryDecimalSetting),
-    Field<&R::TotalUnitRow>("TotalUnitRow", "\r\ng=", &BatteryRowValue, "g",
-                            &kBatteryHexRowSetting),
-    Field<&R::DisplayMode>("DisplayMode", "\r\nd=", &DecimalInteger, "d", &kBatteryDecimalSetting),
+    Field<&R::RateUnitRow>("RateUnitRow", "\r\nm=", &DecimalInteger, "m", &kBatteryDecimalSetting,
+                           &kRateUnitRows),
+    Field<&R::TotalUnitRow>("TotalUnitRow", "\r\ng=", &BatteryRowValue, "g", &kBatteryHexRowSetting,
+                            &kTotalUnitRows),
+    Field<&R::DisplayMode>("DisplayMode", "\r\nd=", &DecimalInteger, "d", &kBatteryDecimalSetting,
+                           &kDisplayModes),
     Field<&R::PulseWidth>("PulseWidth", "\r\nw=", &BatteryPulseWidthValue, "w",
-                          &kBatteryPulseWidthSetting),
+                          &kBatteryPulseWidthSetting, &kPulseWidths),
     kPulseVolumeField,
     Field<&R::ValueC>("ValueC", "\r\nc=", &LeadingDecimalValue),
     Field<&R::CurrentRate>("CurrentRate", "\r\nf=", &LeadingDecimalValue),

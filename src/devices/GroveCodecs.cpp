@@ -115,12 +115,6 @@ bool SameNumber(std::string_view, const FieldValue& sent, const FieldValue& read
     return NumberOf(sent) == NumberOf(read);
 }
 
-std::optional<std::string> PulseWidthRefusal(std::string_view, const FieldValue& value) {
-    const std::int32_t width = IntegerOf(value);
-    if (width == 50 || width == 100 || width == 250) return std::nullopt;
-    return "must be 50, 100 or 250 (ms)";
-}
-
 bool IsControl(char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
 }
@@ -128,6 +122,9 @@ bool IsControl(char c) {
 std::optional<std::string> LabelRefusal(std::string_view, const FieldValue& value) {
     const std::string* text = std::get_if<std::string>(&value);
     if (!text) return "is not a text";
+    // The dialog's field takes no more; a cut label is not the one typed.
+    if (text->size() > kGroveLabelLength)
+        return "is longer than the 31 characters (bytes) the instrument keeps";
     for (const char c : *text)
         if (IsControl(c)) return "holds a control character, which would end the command early";
     return std::nullopt;
@@ -194,10 +191,11 @@ std::string BatteryFixedPointCommand(std::string_view key, double value) {
     return command + "\r\n";
 }
 
-std::int32_t BatteryPulseWidthCode(std::int32_t milliseconds) {
+std::optional<std::int32_t> BatteryPulseWidthCode(std::int32_t milliseconds) {
     if (milliseconds == 50) return 0;
     if (milliseconds == 100) return 1;
-    return 2;
+    if (milliseconds == 250) return 2;
+    return std::nullopt;
 }
 
 FieldValue BatteryRowValue(std::string_view text) {
@@ -265,9 +263,10 @@ const FieldCodec kBatteryPulseVolumeSetting{
 
 const FieldCodec kBatteryPulseWidthSetting{
     &ParseInteger,
-    &PulseWidthRefusal,
+    &NoRefusal,
     [](std::string_view key, const FieldValue& v) {
-        return BatteryCommand(key, std::to_string(BatteryPulseWidthCode(IntegerOf(v))));
+        const std::optional<std::int32_t> code = BatteryPulseWidthCode(IntegerOf(v));
+        return code ? BatteryCommand(key, std::to_string(*code)) : std::string();
     },
     &SameValue,
     &NoRefusal,

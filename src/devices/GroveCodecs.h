@@ -3,6 +3,7 @@
 // shares: plain decimal replies, the direction labels, and the Battery's
 // "$" commands ended by CR LF.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,8 @@ FieldValue FirstCharacterValue(std::string_view text);
 // The text cut to the label length.
 FieldValue LabelValue(std::string_view text);
 
-// "+a=label\r": the label cut to its length; a label holding a control
-// character (which would end the command early) is refused.
+// "+a=label\r": a label longer than the instrument keeps, or holding a
+// control character (which would end the command early), is refused.
 extern const FieldCodec kLabelSetting;
 
 // The Grove Battery's commands: "$", the key, "=", the value, CR LF.
@@ -35,14 +36,16 @@ extern const FieldCodec kBatteryHexRowSetting;
 // "$x=%0.6f" cut to eleven characters of a whole number from 0 to 99999999;
 // anything else is refused rather than wrapped or cut.
 extern const FieldCodec kBatteryPulseVolumeSetting;
-// "$w=" with the width code: 0 for 50 ms, 1 for 100 ms, 2 for 250 ms; other
-// widths are refused.
+// "$w=" with the width code: 0 for 50 ms, 1 for 100 ms, 2 for 250 ms; no
+// command for another width, which the wire cannot carry (the instrument's
+// own is kept by not writing it).
 extern const FieldCodec kBatteryPulseWidthSetting;
 
 // The Battery's "$k=%0.6f" setting cut to eleven characters, CR LF ended.
 std::string BatteryFixedPointCommand(std::string_view key, double value);
-// The width code of a pulse width in milliseconds.
-std::int32_t BatteryPulseWidthCode(std::int32_t milliseconds);
+// The width code of a pulse width in milliseconds; none for a width with
+// no code.
+std::optional<std::int32_t> BatteryPulseWidthCode(std::int32_t milliseconds);
 // A total unit row as the instrument reports it: decimal, or the single hex
 // digit a to d it was written as (rows 10 to 13).
 FieldValue BatteryRowValue(std::string_view text);

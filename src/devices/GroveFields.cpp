@@ -23,6 +23,26 @@ constexpr RecordField<R> kVariantField{
     {},
 };
 
+// What the dialog offers: its unit lists, its display modes (five with two
+// flow directions, three otherwise), its output modes, pulse widths of 50 to
+// 5000 ms in steps of 50, and a pulse volume the eight characters of its
+// command carry.
+constexpr AllowedValues kRateFactors{.rows = kRateRowsBySecondMinuteHour};
+constexpr AllowedValues kTotalFactors{.rows = kGroveTotalUnitRows};
+constexpr AllowedValues kAnyDisplayMode{.min = 0, .max = 4, .step = 1};
+constexpr AllowedValues kBidiDisplayModes{.rows = kGroveBidiDisplayModes};
+constexpr AllowedValues kDisplayModes{.rows = kGroveDisplayModes};
+constexpr AllowedValues kOutputModes{.rows = kGroveOutputModes};
+constexpr AllowedValues kPulseWidths{.min = 50, .max = 5000, .step = 50, .unit = "ms"};
+constexpr AllowedValues kPulseVolumes{.min = 0, .max = 99999999};
+
+// A Grove that has not said what it is may have either list.
+const AllowedValues* DisplayModesOf(const R& record) {
+    if (IsBidirectional(record.Variant)) return &kBidiDisplayModes;
+    if (record.Variant == GroveVariant::Unidentified) return &kAnyDisplayMode;
+    return &kDisplayModes;
+}
+
 const std::array<RecordField<R>, 28> kFields{{
     Field<&R::ModelText>("ModelText"),
     kVariantField,
@@ -30,22 +50,28 @@ const std::array<RecordField<R>, 28> kFields{{
     Field<&R::ValueZ>("ValueZ", "\r\nz=", &LeadingIntegerValue),
     Field<&R::KFactor>("KFactor", "\r\nk=", &DeviceFloatValue, "k", &kFixedPointSetting),
     Field<&R::Offset>("Offset", "\r\no=", &DeviceFloatValue, "o", &kFixedPointSetting),
-    Field<&R::RateFactor>("RateFactor", "\r\nm=", &DeviceFloatValue, "m", &kFixedPointSetting),
+    Field<&R::RateFactor>("RateFactor", "\r\nm=", &DeviceFloatValue, "m", &kFixedPointSetting,
+                          &kRateFactors),
     Field<&R::ValueI>("ValueI", "\r\ni=", &DeviceFloatValue),
     Field<&R::ValueN>("ValueN", "\r\nn=", &DeviceFloatValue),
     Field<&R::CurrentRate>("CurrentRate", "\r\nf=", &DeviceFloatValue),
-    Field<&R::TotalFactor>("TotalFactor", "\r\ng=", &DeviceFloatValue, "g", &kFixedPointSetting),
+    Field<&R::TotalFactor>("TotalFactor", "\r\ng=", &DeviceFloatValue, "g", &kFixedPointSetting,
+                           &kTotalFactors),
     Field<&R::TotalA>("TotalA", "\r\ntotal=", &DeviceFloatValue),
-    Field<&R::LcdMode>("LcdMode", "\r\nd=", &LeadingIntegerValue, "d", &kDecimalSetting),
+    Field<&R::LcdMode>("LcdMode", "\r\nd=", &LeadingIntegerValue, "d", &kDecimalSetting,
+                       &kAnyDisplayMode, &DisplayModesOf),
     Field<&R::ValueT>("ValueT", "\r\nt=", &DeviceFloatValue),
     Field<&R::Code4mA>("Code4mA", "\r\n4ma=", &Hex4Value),
     Field<&R::Code20mA>("Code20mA", "\r\n20ma=", &Hex4Value),
     Field<&R::Rate20mA>("Rate20mA", "\r\nh=", &DeviceFloatValue, "h", &kFixedPointSetting),
     Field<&R::Rate4mA>("Rate4mA", "\r\nl=", &DeviceFloatValue, "l", &kFixedPointSetting),
-    Field<&R::PulseWidth>("PulseWidth", "\r\nw=", &DeviceFloatValue, "w", &kFixedPointSetting),
-    Field<&R::PulseVolume>("PulseVolume", "\r\nx=", &DeviceFloatValue, "x", &kFixedPointSetting),
+    Field<&R::PulseWidth>("PulseWidth", "\r\nw=", &DeviceFloatValue, "w", &kFixedPointSetting,
+                          &kPulseWidths),
+    Field<&R::PulseVolume>("PulseVolume", "\r\nx=", &DeviceFloatValue, "x", &kFixedPointSetting,
+                           &kPulseVolumes),
     Field<&R::ValueY>("ValueY", "\r\ny=", &DeviceFloatValue),
-    Field<&R::OutputMode>("OutputMode", "\r\np=", &LeadingIntegerValue, "p", &kDecimalSetting),
+    Field<&R::OutputMode>("OutputMode", "\r\np=", &LeadingIntegerValue, "p", &kDecimalSetting,
+                          &kOutputModes),
     Field<&R::ValueYB>("ValueYB", "\r\nyb=", &DeviceFloatValue),
     Field<&R::Direction>("Direction", "\r\ndirection=", &FirstCharacterValue),
     Field<&R::TotalB>("TotalB", "\r\ntotal_B=", &DeviceFloatValue),

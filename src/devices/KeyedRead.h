@@ -3,6 +3,7 @@
 // variant, a read mode): the record's field table gives each field's decoder,
 // and a list of (field, key) pairs gives the keys of one kind of reply, in
 // the order they are looked up.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,20 +14,23 @@
 struct KeyedField {
     std::string_view field;  // name in the record's table
     std::string_view key;    // the text before the value ("\r\nk=")
+    // A text the instrument may hold empty (a label the user cleared): an
+    // empty value is read as empty rather than as a missing key.
+    bool mayBeEmpty = false;
 };
 
 // Fills the listed fields from `reply` in list order; kReadIncomplete at the
-// first key that is missing, empty, unterminated or longer than `maxLength`
-// (earlier fields keep their new values).
+// first key that is missing, empty (unless it may be), unterminated or
+// longer than `maxLength` (earlier fields keep their new values).
 template <class Record>
 int StoreKeyedFields(std::string_view reply, std::span<const KeyedField> keys, Record& record,
                      std::size_t maxLength) {
-    std::string value;
     for (const KeyedField& keyed : keys) {
         const RecordField<Record>* field = FindField<Record>(keyed.field);
         if (!field || !field->decode) continue;
-        if (ExtractReplyField(keyed.key, reply, value, maxLength) == 0) return kReadIncomplete;
-        field->set(record, field->decode(value));
+        const std::optional<std::string_view> value = FindReplyValue(keyed.key, reply, maxLength);
+        if (!value || (value->empty() && !keyed.mayBeEmpty)) return kReadIncomplete;
+        field->set(record, field->decode(*value));
     }
     return kReadOk;
 }

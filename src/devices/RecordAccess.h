@@ -3,6 +3,7 @@
 // reports and differences need, so that they are written once for every
 // model.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,14 @@ public:
     virtual bool IsSetting(std::size_t field) const = 0;
     virtual FieldValue Get(std::size_t field) const = 0;
     virtual void Set(std::size_t field, const FieldValue& value) = 0;
+    // True for a setting that takes only some values (see AllowedValues.h).
+    virtual bool HasAllowedValues(std::size_t /*field*/) const { return false; }
+    // Why the setting does not take `value` (see AllowedValues.h), for this
+    // record's instrument; none when it does or the setting takes anything.
+    virtual std::optional<std::string> AllowedRefusal(std::size_t /*field*/,
+                                                      const FieldValue& /*value*/) const {
+        return std::nullopt;
+    }
 };
 
 // The access to one record of a model, through its field table. The record
@@ -45,6 +54,13 @@ public:
     }
     void Set(std::size_t field, const FieldValue& value) override {
         FieldsOf<Record>()[field].set(record_, value);
+    }
+    bool HasAllowedValues(std::size_t field) const override {
+        return FieldsOf<Record>()[field].allowed != nullptr;
+    }
+    std::optional<std::string> AllowedRefusal(std::size_t field,
+                                              const FieldValue& value) const override {
+        return FieldAllowedRefusal(FieldsOf<Record>()[field], record_, value);
     }
 
 private:

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "devices/AllowedValues.h"
 #include "devices/ReplyHelpers.h"
 
 // A field's value, whatever the record keeps it as.
@@ -47,8 +48,18 @@ struct RecordField {
     // The setting command's key ("k"); empty for a field that is only read.
     std::string_view settingKey = {};
     const FieldCodec* codec = nullptr;
+    // The values the instrument takes (see AllowedValues.h); null for a
+    // setting that takes whatever its command carries.
+    const AllowedValues* allowed = nullptr;
+    // The same as the record says of its instrument (a variant's own list);
+    // null when `allowed` holds for every record. Must return a subset of
+    // `allowed` or `allowed` itself.
+    const AllowedValues* (*allowedFor)(const Record&) = nullptr;
 
     bool IsSetting() const { return codec != nullptr && !settingKey.empty(); }
+    const AllowedValues* AllowedFor(const Record& record) const {
+        return allowedFor ? allowedFor(record) : allowed;
+    }
 };
 
 // Access to one member through a FieldValue of the member's own type.
@@ -68,10 +79,37 @@ template <auto Member>
 constexpr RecordField<typename MemberAccess<Member>::Record> Field(
     std::string_view name, std::string_view replyKey = {},
     FieldValue (*decode)(std::string_view) = nullptr, std::string_view settingKey = {},
-    const FieldCodec* codec = nullptr) {
-    return {
-        name, &MemberAccess<Member>::Get, &MemberAccess<Member>::Set, replyKey, decode, settingKey,
-        codec};
+    const FieldCodec* codec = nullptr, const AllowedValues* allowed = nullptr,
+    const AllowedValues* (*allowedFor)(const typename MemberAccess<Member>::Record&) = nullptr) {
+    return {name,
+            &MemberAccess<Member>::Get,
+            &MemberAccess<Member>::Set,
+            replyKey,
+            decode,
+            settingKey,
+            codec,
+            allowed,
+            allowedFor};
+}
+
+// The row of a list setting that `value` stands for: a row whose value it is
+// as single precision holds it, or one whose command goes out the same;
+// none when no row does (or the setting is a range).
+std::optional<std::size_t> AllowedRowOf(const AllowedValues& allowed, const FieldCodec& codec,
+                                        std::string_view key, const FieldValue& value);
+// Why `value` is not one the setting takes ("must be one of ..."); none when
+// it is.
+std::optional<std::string> AllowedRefusal(const AllowedValues& allowed, const FieldCodec& codec,
+                                          std::string_view key, const FieldValue& value);
+
+// The refusal of `value` for the field of `record` by the values the field
+// takes; none for a field without them.
+template <class Record>
+std::optional<std::string> FieldAllowedRefusal(const RecordField<Record>& field,
+                                               const Record& record, const FieldValue& value) {
+    const AllowedValues* allowed = field.AllowedFor(record);
+    if (!allowed || !field.codec) return std::nullopt;
+    return AllowedRefusal(*allowed, *field.codec, field.settingKey, value);
 }
 
 // What each record type brings: its field table and the order in which its

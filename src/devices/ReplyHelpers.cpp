@@ -3,10 +3,10 @@
 #include <array>
 #include <bit>
 #include <cctype>
-#include <climits>
-#include <cstdint>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "serial/CSerialPort.h"
@@ -46,18 +46,23 @@ std::string Format(const char* format, Args... args) {
 
 }  // namespace
 
+std::optional<std::string_view> FindReplyValue(std::string_view key, std::string_view reply,
+                                               std::size_t maxLength) {
+    const std::size_t at = reply.find(key);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::size_t start = at + key.size();
+    const std::size_t end = reply.find("\r\n", start);
+    if (end == std::string_view::npos) return std::nullopt;
+    // A value too long for the value buffer is taken as missing rather than
+    // cut: a cut number would be read as a different, plausible number.
+    if (end - start > maxLength) return std::nullopt;
+    return reply.substr(start, end - start);
+}
+
 std::size_t ExtractReplyField(std::string_view key, std::string_view reply, std::string& out,
                               std::size_t maxLength) {
     out.clear();
-    const std::size_t at = reply.find(key);
-    if (at == std::string_view::npos) return 0;
-    const std::size_t start = at + key.size();
-    const std::size_t end = reply.find("\r\n", start);
-    if (end == std::string_view::npos) return 0;
-    // A value too long for the value buffer is taken as missing rather than
-    // cut: a cut number would be read as a different, plausible number.
-    if (end - start > maxLength) return 0;
-    out.assign(reply.substr(start, end - start));
+    if (const auto value = FindReplyValue(key, reply, maxLength)) out.assign(*value);
     return out.size();
 }
 
@@ -157,9 +162,8 @@ std::string FloatSetting(std::string_view key, double value) {
     // Formatted without the C library's locale: the UI sets the user's locale,
     // and a decimal comma would reach the instrument as a different command.
     std::array<char, 400> number{};
-    const auto [end, ec] =
-        std::to_chars(number.data(), number.data() + number.size(), value,
-                      std::chars_format::fixed, 6);
+    const auto [end, ec] = std::to_chars(number.data(), number.data() + number.size(), value,
+                                         std::chars_format::fixed, 6);
     std::string text(key);
     text += '=';
     if (ec == std::errc()) text.append(number.data(), end);

@@ -3,6 +3,7 @@
 // the number conversions, composing and pacing setting commands, result codes.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,11 @@ inline constexpr std::size_t kMaxValueLength = 35;
 // `maxLength` is treated as missing.
 std::size_t ExtractReplyField(std::string_view key, std::string_view reply, std::string& out,
                               std::size_t maxLength = kMaxValueLength);
+// The same value, empty ones included: none when the key is missing, the
+// value has no CR LF after it or is longer than `maxLength`. For texts an
+// instrument may hold empty (a label, a version).
+std::optional<std::string_view> FindReplyValue(std::string_view key, std::string_view reply,
+                                               std::size_t maxLength = kMaxValueLength);
 
 // Eight hex digits in the instrument's float layout (exponent byte first,
 // sign in the top bit of the second byte). Non-hex characters count as 0;

@@ -22,6 +22,7 @@ CConfigGroveBatteryDlg::CConfigGroveBatteryDlg(MainWindowLink& main, const QStri
     setWindowTitle(QStringLiteral("Vantrel Battery Grove Parameters"));
     ParameterDialogPolicy policy;
     policy.readAttempts = 1;
+    policy.sendingFromFirstStep = true;
     SetPolicy(policy);
     auto label = [](const char* text, QWidget* parentWidget) {
         return new QLabel(QString::fromLatin1(text), parentWidget);
@@ -40,7 +41,7 @@ CConfigGroveBatteryDlg::CConfigGroveBatteryDlg(MainWindowLink& main, const QStri
     grid->addWidget(Add(kPulseUnitId, label("Cubic Meters", pulse)), 0, 2);
     grid->addWidget(label("Pulse Width (ms) =", pulse), 1, 0);
     auto* width = Add(kPulseWidthId, new QComboBox(pulse));
-    for (std::string_view text : kBatteryPulseWidths) width->addItem(DialogText(text));
+    for (const AllowedRow& row : kBatteryPulseWidthRows) width->addItem(DialogText(row.name));
     grid->addWidget(width, 1, 1);
     Body()->addWidget(pulse);
 
@@ -48,7 +49,7 @@ CConfigGroveBatteryDlg::CConfigGroveBatteryDlg(MainWindowLink& main, const QStri
     auto* displayGrid = new QGridLayout(display);
     displayGrid->addWidget(label("Mode =", display), 0, 0);
     auto* mode = Add(kDisplayModeId, new QComboBox(display));
-    for (std::string_view text : kBatteryDisplayModes) mode->addItem(DialogText(text));
+    for (const AllowedRow& row : kBatteryDisplayModeRows) mode->addItem(DialogText(row.name));
     displayGrid->addWidget(mode, 0, 1);
     Body()->addWidget(display);
 
@@ -78,10 +79,15 @@ void CConfigGroveBatteryDlg::ShowParameters() {
     SetNumberText(kKFactorId, record_.KFactor, FormatFixed(record_.KFactor, 6));
     SetNumberText(kOffsetId, record_.Offset, FormatFixed(record_.Offset, 6));
     SetText(kPulseVolumeId, QString::number(record_.PulseVolume));
-    SelectRow(kPulseWidthId, BatteryPulseWidthRow(record_.PulseWidth));
-    SelectRow(kRateUnitsId, record_.RateUnitRow);
-    SelectRow(kTotalUnitsId, record_.TotalUnitRow);
-    SelectRow(kDisplayModeId, record_.DisplayMode);
+    // A value no row has is shown as the instrument's own and kept.
+    SelectRowOrShowHeld(kPulseWidthId, BatteryPulseWidthRow(record_.PulseWidth),
+                        QString::number(record_.PulseWidth));
+    auto row = [](std::int32_t value) { return std::optional<int>(value); };
+    auto rowText = [](std::int32_t value) { return QStringLiteral("row %1").arg(value); };
+    SelectRowOrShowHeld(kRateUnitsId, row(record_.RateUnitRow), rowText(record_.RateUnitRow));
+    SelectRowOrShowHeld(kTotalUnitsId, row(record_.TotalUnitRow), rowText(record_.TotalUnitRow));
+    SelectRowOrShowHeld(kDisplayModeId, row(record_.DisplayMode),
+                        QString::number(record_.DisplayMode));
     SetText(kPulseUnitId, DialogText(RowName(units_.TotalUnits(), record_.TotalUnitRow)));
 }
 

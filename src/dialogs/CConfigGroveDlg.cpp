@@ -7,10 +7,13 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "devices/GroveCodecs.h"
 #include "dialogs/BirchSettings.h"
+#include "dialogs/EntryChecks.h"
 #include "dialogs/GroveSensorGroup.h"
 #include "dialogs/GroveSettings.h"
 #include "dialogs/NumberText.h"
@@ -20,12 +23,32 @@ namespace {
 
 constexpr int kNumberLimit = 8;
 
-// A label goes out as one command line: a control character in it (pasted
-// into the field) would end the command early.
-std::string LabelText(const QString& text) {
-    std::string label = text.toStdString();
-    std::erase_if(label, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-    return label;
+// The instrument's texts are single bytes: each byte is one character of
+// the field and goes back as that byte.
+QString LabelField(const std::string& label) {
+    return QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size()));
+}
+
+std::string LabelOfField(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+constexpr std::string_view kLabelAName = "A Direction Label";
+constexpr std::string_view kLabelBName = "B Direction Label";
+constexpr std::string_view kRate4mAName = "Low Setting (4ma)";
+constexpr std::string_view kRate20mAName = "High Setting (20ma)";
+
+// Why a label cannot go out as typed: a character beyond the single bytes
+// would go out as another byte, and a control character would end the
+// command early.
+std::optional<std::string_view> LabelProblem(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF) return "The instrument shows single-byte (Latin-1) characters only";
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return "A control character would end the label early";
+    }
+    return std::nullopt;
 }
 
 constexpr int kPulseControls[] = {
@@ -58,7 +81,8 @@ CConfigGroveDlg::CConfigGroveDlg(MainWindowLink& main, const QString& status0,
     auto* output = Add(kOutputGroupId, new QGroupBox(QStringLiteral("Output Control"), this));
     auto* grid = new QGridLayout(output);
     for (std::size_t i = 0; i < std::size(kRadios); ++i) {
-        auto* radio = Add(kRadios[i], new QRadioButton(DialogText(kGroveOutputModes[i]), output));
+        auto* radio =
+            Add(kRadios[i], new QRadioButton(DialogText(kGroveOutputModes[i].name), output));
         grid->addWidget(radio, 0, static_cast<int>(i));
         connect(radio, &QRadioButton::clicked, this,
                 [this, id = kRadios[i]] { ShowPulseControls(id != kRawPulseId); });
@@ -101,8 +125,11 @@ CConfigGroveDlg::CConfigGroveDlg(MainWindowLink& main, const QString& status0,
             &CConfigGroveDlg::RateUnitsChanged);
 
     NameField(kPulseVolumeId, QStringLiteral("Pulse Volume"));
-    NameField(kRate4mAId, QStringLiteral("Low Setting (4ma)"));
-    NameField(kRate20mAId, QStringLiteral("High Setting (20ma)"));
+    ParameterDialogPolicy policy;
+    policy.sendingFromFirstStep = true;
+    SetPolicy(policy);
+    NameField(kRate4mAId, DialogText(kRate4mAName));
+    NameField(kRate20mAId, DialogText(kRate20mAName));
     ShowVariantControls(GroveVariant::Unidentified);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId, kRate20mAId, kRate4mAId},
                  .negatable = {kKFactorId, kOffsetId},
@@ -131,22 +158,31 @@ QString CConfigGroveDlg::RateUnitName() const {
     return row >= 0 ? RowText(kRateUnitsId, row) : QString();
 }
 
+QString CConfigGroveDlg::TotalUnitName() const {
+    const int row = SelectedRow(kTotalUnitsId);
+    return row >= 0 ? RowText(kTotalUnitsId, row) : QString();
+}
+
 void CConfigGroveDlg::ShowParameters() {
     const GroveShown shown = ShowGroveRecord(record_, units_);
     SetNumberText(kKFactorId, record_.KFactor, shown.kFactor);
     SetNumberText(kOffsetId, record_.Offset, shown.offset);
-    SelectRow(kRateUnitsId, shown.rateRow);
-    SelectRow(kTotalUnitsId, shown.totalRow);
+    auto factor = [](double value) {
+        return QStringLiteral("factor ") + QString::fromStdString(HeldValueText(value));
+    };
+    SelectRowOrShowHeld(kRateUnitsId, shown.rateRow, factor(record_.RateFactor));
+    SelectRowOrShowHeld(kTotalUnitsId, shown.totalRow, factor(record_.TotalFactor));
     const GroveVariant variant = record_.Variant;
     if (variant == GroveVariant::BidiPulse) {
-        for (int id : kRadios) SetCheck(id, false);
-        if (record_.OutputMode >= 0 && record_.OutputMode < 3)
-            SetCheck(kRadios[record_.OutputMode], true);
+        // An output mode no button stands for checks none, and is kept.
+        const bool listed = record_.OutputMode >= 0 && record_.OutputMode < 3;
+        CheckOneOf(kRadios, listed ? std::optional<std::size_t>(record_.OutputMode) : std::nullopt);
     }
     if (HasPulseOutput(variant)) {
         SetNumberText(kPulseVolumeId, record_.PulseVolume, shown.pulseVolume);
-        SelectRow(kPulseWidthId, shown.pulseWidthRow.value_or(-1));
-        SetText(kPulseUnitId, RowText(kTotalUnitsId, SelectedRow(kTotalUnitsId)));
+        SelectRowOrShowHeld(kPulseWidthId, shown.pulseWidthRow,
+                            QString::fromStdString(HeldValueText(record_.PulseWidth)));
+        SetText(kPulseUnitId, TotalUnitName());
     }
     if (HasAnalogOutput(variant)) {
         SetNumberText(kRate4mAId, record_.Rate4mA, shown.rate4mA);
@@ -155,12 +191,12 @@ void CConfigGroveDlg::ShowParameters() {
         SetText(kLowUnitId, RateUnitName());
     }
     ClearRows(kDisplayModeId);
-    for (std::string_view mode : GroveDisplayModes(variant))
-        AddRow(kDisplayModeId, DialogText(mode));
-    SelectRow(kDisplayModeId, shown.displayModeRow.value_or(-1));
+    for (const AllowedRow& mode : GroveDisplayModes(variant))
+        AddRow(kDisplayModeId, DialogText(mode.name));
+    SelectRowOrShowHeld(kDisplayModeId, shown.displayModeRow, QString::number(record_.LcdMode));
     if (IsBidirectional(variant)) {
-        SetText(kLabelAId, QString::fromStdString(record_.LabelA));
-        SetText(kLabelBId, QString::fromStdString(record_.LabelB));
+        SetText(kLabelAId, LabelField(record_.LabelA));
+        SetText(kLabelBId, LabelField(record_.LabelB));
     }
     ShowVariantControls(variant);
 }
@@ -190,10 +226,29 @@ void CConfigGroveDlg::RateUnitsChanged() {
     SetText(kLowUnitId, RateUnitName());
 }
 
+std::optional<QString> CConfigGroveDlg::CheckEntries() {
+    if (IsBidirectional(record_.Variant)) {
+        for (const auto& [id, name] :
+             {std::pair{int{kLabelAId}, kLabelAName}, std::pair{int{kLabelBId}, kLabelBName}}) {
+            if (const auto why = LabelProblem(Text(id)))
+                return QStringLiteral("Invalid %1:\n%2").arg(DialogText(name), DialogText(*why));
+        }
+    }
+    // No number may go out cut in its integer part.
+    std::vector<FixedSettingEntry> numbers{{kKFactorName, "k", ReadNumber(kKFactorId)},
+                                           {kOffsetName, "o", ReadNumber(kOffsetId)}};
+    if (HasAnalogOutput(record_.Variant)) {
+        numbers.push_back({kRate20mAName, "h", ReadNumber(kRate20mAId)});
+        numbers.push_back({kRate4mAName, "l", ReadNumber(kRate4mAId)});
+    }
+    if (const auto problem = CheckFixedSettings(numbers)) return QString::fromStdString(*problem);
+    return std::nullopt;
+}
+
 bool CConfigGroveDlg::ConfirmSend() {
     clearTotalsFirst_ = false;
     const int totalRow = SelectedRow(kTotalUnitsId);
-    if (totalRow < 0 || totalRow == savedTotalRow_) return true;
+    if (totalRow < 0 || (savedTotalRow_ && totalRow == *savedTotalRow_)) return true;
     const int answer =
         Messages().Show(this, DialogText(kTotalUnitsChangedMessage),
                         DialogText(kTotalUnitsChangedCaption), MsgButtons::OkCancel, MsgIcon::None);
@@ -203,7 +258,7 @@ bool CConfigGroveDlg::ConfirmSend() {
     }
     // Back to the units of the last read; the other edits stay in the controls.
     CopyControlsToRecord();
-    record_.TotalFactor = units_.TotalUnitFactor(savedTotalRow_);
+    record_.TotalFactor = savedTotalFactor_;
     ShowParameters();
     ShowIdle();
     return false;
@@ -236,15 +291,18 @@ void CConfigGroveDlg::CopyControlsToRecord() {
     record_.LcdMode = GroveDisplayModeToSend(mode >= 0 ? std::optional<int>(mode) : std::nullopt,
                                              record_.LcdMode);
     if (IsBidirectional(variant)) {
-        record_.LabelA = LabelText(Text(kLabelAId));
-        record_.LabelB = LabelText(Text(kLabelBId));
+        record_.LabelA = LabelOfField(Text(kLabelAId));
+        record_.LabelB = LabelOfField(Text(kLabelBId));
     }
 }
 
 int CConfigGroveDlg::ReadRecord(const DriverContext& context) {
     CGroveDevice device(context);
     const int result = device.ReadAll(record_);
-    if (result == kReadOk) savedTotalRow_ = device.TotalUnitsIndex(record_);
+    if (result == kReadOk) {
+        savedTotalRow_ = device.TotalUnitsRow(record_);
+        savedTotalFactor_ = record_.TotalFactor;
+    }
     return result;
 }
 

@@ -42,6 +42,7 @@ public:
 protected:
     void ApplyDefaults() override;
     void ShowParameters() override;
+    std::optional<QString> CheckEntries() override;
     bool ConfirmSend() override;
     void CopyControlsToRecord() override;
     int ReadRecord(const DriverContext& context) override;
@@ -52,9 +53,13 @@ private:
     void ShowPulseControls(bool shown);
     void RateUnitsChanged();
     QString RateUnitName() const;
+    QString TotalUnitName() const;
 
     GroveRecord record_;
     const CGroveDevice units_{DriverContext{}};
-    int savedTotalRow_ = 0;
+    // The total units at the last successful read (none for a factor no row
+    // has), to tell a change that needs the totals reset.
+    std::optional<int> savedTotalRow_ = 0;
+    double savedTotalFactor_ = 1.0;
     bool clearTotalsFirst_ = false;
 };

@@ -69,6 +69,18 @@ void CIdDialog::SetCheck(int id, bool checked) {
     if (auto* button = ControlAs<QAbstractButton>(id)) button->setChecked(checked);
 }
 
+void CIdDialog::CheckOneOf(std::span<const int> ids, std::optional<std::size_t> which) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        auto* button = ControlAs<QAbstractButton>(ids[i]);
+        if (!button) continue;
+        // An exclusive radio button refuses to be cleared on its own.
+        const bool exclusive = button->autoExclusive();
+        button->setAutoExclusive(false);
+        button->setChecked(which && *which == i);
+        button->setAutoExclusive(exclusive);
+    }
+}
+
 bool CIdDialog::IsEnabled(int id) const {
     QWidget* w = Control(id);
     return w && w->isEnabled();
@@ -119,6 +131,18 @@ void CIdDialog::SelectRow(int id, int row) {
         else
             box->setCurrentRow(-1, QItemSelectionModel::Clear);
     }
+}
+
+void CIdDialog::SelectRowOrShowHeld(int id, std::optional<int> row, const QString& held) {
+    const bool inList = row && *row >= 0 && *row < RowCount(id);
+    if (auto* list = ControlAs<QComboBox>(id))
+        list->setPlaceholderText(inList ? QString() : held + QStringLiteral(" (not in the list)"));
+    SelectRow(id, inList ? *row : -1);
+}
+
+QString CIdDialog::HeldText(int id) const {
+    auto* list = ControlAs<QComboBox>(id);
+    return list && list->currentIndex() < 0 ? list->placeholderText() : QString();
 }
 
 int CIdDialog::SelectedRow(int id) const {

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,9 @@ public:
     void SetText(int id, const QString& text);
     bool IsChecked(int id) const;
     void SetCheck(int id, bool checked);
+    // Checks the button `ids[which]` and clears the others; with no `which`
+    // (a value no button stands for) clears them all, radio buttons too.
+    void CheckOneOf(std::span<const int> ids, std::optional<std::size_t> which);
     bool IsEnabled(int id) const;
     void Enable(int id, bool enabled);
     // Shown unless hidden by the dialog (independent of the dialog's own visibility).
@@ -49,6 +54,12 @@ public:
     QString RowText(int id, int row) const;
     // A row outside the list selects nothing.
     void SelectRow(int id, int row);
+    // Selects `row`; without one, selects nothing and a drop-down list shows
+    // "<held> (not in the list)" instead, so that a value the instrument holds
+    // but the list lacks is seen (and kept, since no row is chosen).
+    void SelectRowOrShowHeld(int id, std::optional<int> row, const QString& held);
+    // What a drop-down list shows while no row is selected; empty for none.
+    QString HeldText(int id) const;
     // -1 when nothing is selected.
     int SelectedRow(int id) const;
 

@@ -151,18 +151,39 @@ int CParameterDialogBase::ReadBack() {
     return 0;
 }
 
+std::optional<QString> CParameterDialogBase::CheckAllowedValues() {
+    if (!record_) return std::nullopt;
+    bool any = false;
+    for (std::size_t i = 0; i < record_->FieldCount() && !any; ++i)
+        any = record_->IsSetting(i) && record_->HasAllowedValues(i);
+    if (!any) return std::nullopt;
+    const std::vector<FieldValue> shown = ValuesShown();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (!record_->IsSetting(i)) continue;
+        // What the instrument holds goes back as it is, listed or not.
+        if (i < instrumentValues_.size() && instrumentValues_[i] == shown[i]) continue;
+        if (const auto why = record_->AllowedRefusal(i, shown[i]))
+            return QString::fromStdString(std::string(record_->FieldName(i)) + " " +
+                                          FieldValueText(shown[i]) + ": " + *why);
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> CParameterDialogBase::EntryProblem() {
     std::optional<QString> problem = CheckDecimalFields();
     if (!problem) problem = CheckEntries();
+    if (!problem) problem = CheckAllowedValues();
     return problem;
 }
 
 void CParameterDialogBase::Send() {
     if (InExchange()) return;
-    SetStatus(QStringLiteral("Parameter Check"));
+    SetStatus(policy_.sendingFromFirstStep ? QStringLiteral("Sending Parameters")
+                                           : QStringLiteral("Parameter Check"));
     if (const auto problem = EntryProblem()) {
         // These boxes have no caption of their own.
         Messages().Show(this, *problem, QString(), MsgButtons::Ok, MsgIcon::None);
+        if (policy_.sendingFromFirstStep) SetStatus(kIdle);
         return;
     }
     if (!ConfirmSend()) {

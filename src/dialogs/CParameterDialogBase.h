@@ -27,6 +27,9 @@ struct ParameterDialogPolicy {
     bool showRecordAfterFailedRead = false;
     // Says "Load Complete" after a Send whose read-back succeeded.
     bool confirmLoad = true;
+    // Send shows "Sending Parameters" from its first step, and a refused
+    // Send ends at "Idle" (rather than "Parameter Check" throughout).
+    bool sendingFromFirstStep = false;
 };
 
 class CParameterDialogBase : public CExchangeDialog {
@@ -125,6 +128,9 @@ private:
     std::optional<QString> EntryProblem();
     // The message for the first decimal field whose text is not a number.
     std::optional<QString> CheckDecimalFields() const;
+    // The message for the first setting changed from what the instrument
+    // holds to a value it does not take (AllowedValues.h).
+    std::optional<QString> CheckAllowedValues();
     // Refresh's steps, inside an operation already marked.
     int ReadBack();
 

@@ -1,26 +1,17 @@
 #include "dialogs/GroveSettings.h"
 
+#include <array>
 #include <charconv>
-#include <cstdio>
+#include <cmath>
 
 #include "devices/GroveCodecs.h"
 #include "dialogs/BirchSettings.h"
 #include "dialogs/NumberText.h"
+#include "dialogs/SettingText.h"
 
-namespace {
-
-constexpr std::array<std::string_view, 5> kBidiDisplayModes{
-    "Flow Rate & Total In Active Direction", "Flow Rate In Active Direction",
-    "Flow Total In Active Direction", "Flow Total In Active Direction & Both Totals",
-    "Both Totals"};
-constexpr std::array<std::string_view, 3> kDisplayModes{"Toggle Flow Rate & Total", "Flow Rate",
-                                                        "Flow Total"};
-
-}  // namespace
-
-std::span<const std::string_view> GroveDisplayModes(GroveVariant variant) {
-    if (IsBidirectional(variant)) return kBidiDisplayModes;
-    return kDisplayModes;
+std::span<const AllowedRow> GroveDisplayModes(GroveVariant variant) {
+    if (IsBidirectional(variant)) return kGroveBidiDisplayModes;
+    return kGroveDisplayModes;
 }
 
 std::optional<int> GroveDisplayModeRow(GroveVariant variant, std::int32_t lcdMode) {
@@ -29,15 +20,20 @@ std::optional<int> GroveDisplayModeRow(GroveVariant variant, std::int32_t lcdMod
     return lcdMode;
 }
 
+std::optional<int> GrovePulseWidthRow(double pulseWidth) {
+    if (std::fmod(pulseWidth, kPulseWidthStep) != 0.0) return std::nullopt;
+    return PulseWidthRowOf(pulseWidth);
+}
+
 GroveShown ShowGroveRecord(const GroveRecord& record, const CGroveDevice& device) {
     GroveShown shown;
     shown.kFactor = FormatFixed(record.KFactor, 6);
     shown.offset = FormatFixed(record.Offset, 6);
-    shown.rateRow = device.RateUnitsIndex(record);
-    shown.totalRow = device.TotalUnitsIndex(record);
+    shown.rateRow = device.RateUnitsRow(record);
+    shown.totalRow = device.TotalUnitsRow(record);
     shown.displayModeRow = GroveDisplayModeRow(record.Variant, record.LcdMode);
-    shown.pulseVolume = FormatFixed(record.PulseVolume, 4);
-    shown.pulseWidthRow = PulseWidthRowOf(record.PulseWidth);
+    shown.pulseVolume = SettingText("x", record.PulseVolume);
+    shown.pulseWidthRow = GrovePulseWidthRow(record.PulseWidth);
     shown.rate4mA = FormatFixed(record.Rate4mA, 6);
     shown.rate20mA = FormatFixed(record.Rate20mA, 6);
     return shown;
@@ -51,16 +47,24 @@ double GrovePulseWidthToSend(std::optional<int> selectedRow, double held) {
     return selectedRow ? PulseWidthOfRow(*selectedRow) : held;
 }
 
-int BatteryPulseWidthRow(std::int32_t pulseWidth) {
-    if (pulseWidth == 50) return 0;
-    if (pulseWidth == 100) return 1;
-    return 2;
+std::string HeldValueText(double value) {
+    const auto single = static_cast<float>(value);
+    std::array<char, 64> text{};
+    const auto end = static_cast<double>(single) == value
+                         ? std::to_chars(text.data(), text.data() + text.size(), single).ptr
+                         : std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    return std::string(text.data(), end);
+}
+
+std::optional<int> BatteryPulseWidthRow(std::int32_t pulseWidth) {
+    for (std::size_t row = 0; row < kBatteryPulseWidthRows.size(); ++row)
+        if (kBatteryPulseWidthRows[row].value == pulseWidth) return static_cast<int>(row);
+    return std::nullopt;
 }
 
 std::int32_t BatteryPulseWidthOfRow(int row) {
-    if (row == 0) return 50;
-    if (row == 1) return 100;
-    return 250;
+    if (row < 0 || static_cast<std::size_t>(row) >= kBatteryPulseWidthRows.size()) return 250;
+    return static_cast<std::int32_t>(kBatteryPulseWidthRows[static_cast<std::size_t>(row)].value);
 }
 
 std::optional<std::uint32_t> ReadBatteryPulseVolume(std::string_view text) {
@@ -85,15 +89,8 @@ std::optional<std::string> BatteryMinimumPulseVolumeMessage(double kFactor,
     return "Scaled Pulse Output Gallons/Pulse Must Be Greater Than " + FormatFixed(minimum, 0);
 }
 
-std::optional<std::string> CheckGroveBatteryRecord(const GroveBatteryRecord& record,
-                                                   const CGroveBatteryDevice& device) {
+std::optional<std::string> CheckGroveBatteryRecord(const GroveBatteryRecord& record) {
     if (record.PulseVolume > static_cast<std::uint32_t>(kBatteryMaxPulseVolume))
         return std::string(kBatteryPulseVolumeRangeMessage);
-    if (auto message = BatteryMinimumPulseVolumeMessage(record.KFactor, record.PulseVolume))
-        return message;
-    if (RowName(device.RateUnits(), record.RateUnitRow).empty())
-        return "Flow Rate Units: no unit has row " + std::to_string(record.RateUnitRow);
-    if (RowName(device.TotalUnits(), record.TotalUnitRow).empty())
-        return "Flow Total Units: no unit has row " + std::to_string(record.TotalUnitRow);
-    return std::nullopt;
+    return BatteryMinimumPulseVolumeMessage(record.KFactor, record.PulseVolume);
 }

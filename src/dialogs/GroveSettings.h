@@ -2,7 +2,6 @@
 // The Grove's and the Grove Battery's settings as their dialogs show them
 // and check them: list texts, the rows a record selects, the Battery's
 // minimum pulse volume. Qt-free, shared with the command line.
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -13,38 +12,43 @@
 #include "devices/CGroveDevice.h"
 
 // The Grove's display mode entries for a variant; the entry number is LcdMode.
-std::span<const std::string_view> GroveDisplayModes(GroveVariant variant);
+std::span<const AllowedRow> GroveDisplayModes(GroveVariant variant);
 // The entry LcdMode selects; none when it names no entry of the variant's list.
 std::optional<int> GroveDisplayModeRow(GroveVariant variant, std::int32_t lcdMode);
 
-inline constexpr std::array<std::string_view, 3> kGroveOutputModes{
-    "Dual Pulse", "Pulse + Direction", "Raw Pulse"};
 inline constexpr std::int32_t kGroveRawPulse = 2;
 
 struct GroveShown {
     std::string kFactor;  // "%f"
     std::string offset;
-    int rateRow = 0;
-    int totalRow = 0;
+    // Rows of the unit lists; none for a factor no row has.
+    std::optional<int> rateRow;
+    std::optional<int> totalRow;
     std::optional<int> displayModeRow;
-    std::string pulseVolume;  // "%1.4f"
+    // The digits the pulse volume's command carries ("0.12345").
+    std::string pulseVolume;
+    // The row of the pulse width list; none for a width the list lacks.
     std::optional<int> pulseWidthRow;
     std::string rate4mA;
     std::string rate20mA;
 };
 GroveShown ShowGroveRecord(const GroveRecord& record, const CGroveDevice& device);
 
+// The row of the Grove's pulse width list ("50" to "5000") that is exactly
+// `pulseWidth`; none for any other width (75 is no row of it).
+std::optional<int> GrovePulseWidthRow(double pulseWidth);
+
 // What the Grove dialog writes for a display mode or pulse width list with
 // no selection: the value the instrument holds, never a -1 or 0 of its own.
 std::int32_t GroveDisplayModeToSend(std::optional<int> selectedRow, std::int32_t held);
 double GrovePulseWidthToSend(std::optional<int> selectedRow, double held);
 
-// The Grove Battery's lists.
-inline constexpr std::array<std::string_view, 3> kBatteryPulseWidths{"50", "100", "250"};
-inline constexpr std::array<std::string_view, 3> kBatteryDisplayModes{"Toggle Rate/Flow",
-                                                                      "Flow Rate", "Flow Total"};
-// 50 ms selects row 0, 100 row 1, anything else row 2.
-int BatteryPulseWidthRow(std::int32_t pulseWidth);
+// A value read from the instrument as it is shown where no row names it:
+// the shortest text of its single-precision value ("0.5", "-1", "75").
+std::string HeldValueText(double value);
+
+// 50 ms selects row 0, 100 row 1, 250 row 2; none for another width.
+std::optional<int> BatteryPulseWidthRow(std::int32_t pulseWidth);
 std::int32_t BatteryPulseWidthOfRow(int row);
 
 // The pulse volume field read as a whole number (an optional minus sign and
@@ -60,8 +64,7 @@ inline constexpr std::string_view kBatteryPulseVolumeRangeMessage =
 std::optional<std::string> BatteryMinimumPulseVolumeMessage(double kFactor,
                                                             std::uint32_t pulseVolume);
 // Why the Battery dialog would refuse the record; none when it sends it.
-std::optional<std::string> CheckGroveBatteryRecord(const GroveBatteryRecord& record,
-                                                   const CGroveBatteryDevice& device);
+std::optional<std::string> CheckGroveBatteryRecord(const GroveBatteryRecord& record);
 
 inline constexpr std::string_view kTotalUnitsChangedCaption = "Flow Total Units Changed";
 inline constexpr std::string_view kTotalUnitsChangedMessage =

@@ -40,11 +40,24 @@ std::string DirectionLine(char direction) {
     return "Flow is in the " + letter + " direction";
 }
 
-std::string RowText(std::optional<int> row, std::span<const std::string_view> texts,
-                    std::int32_t value) {
-    if (row && *row >= 0 && static_cast<std::size_t>(*row) < texts.size())
-        return std::string(texts[static_cast<std::size_t>(*row)]);
+std::string RowText(std::optional<int> row, std::span<const AllowedRow> rows, std::int32_t value) {
+    if (row && *row >= 0 && static_cast<std::size_t>(*row) < rows.size())
+        return std::string(rows[static_cast<std::size_t>(*row)].name);
     return "(none: " + std::to_string(value) + ")";
+}
+
+std::optional<int> RowOfValue(std::span<const AllowedRow> rows, std::int32_t value) {
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].value == value) return static_cast<int>(row);
+    return std::nullopt;
+}
+
+// A unit's name, or the factor itself where no unit has it (the page and
+// the view never guess the nearest unit).
+std::string UnitText(const UnitsTable& units, std::optional<int> row, double factor) {
+    if (row && *row >= 0 && static_cast<std::size_t>(*row) < units.size())
+        return units[static_cast<std::size_t>(*row)].name;
+    return "(factor " + HeldValueText(factor) + ")";
 }
 
 struct GroveView {
@@ -53,10 +66,8 @@ struct GroveView {
     }
     static std::vector<ShownSetting> Shown(const GroveRecord& r, const CGroveDevice& device) {
         const GroveShown shown = ShowGroveRecord(r, device);
-        const std::string rateUnit =
-            device.RateUnits()[static_cast<std::size_t>(shown.rateRow)].name;
-        const std::string totalUnit =
-            device.TotalUnits()[static_cast<std::size_t>(shown.totalRow)].name;
+        const std::string rateUnit = UnitText(device.RateUnits(), shown.rateRow, r.RateFactor);
+        const std::string totalUnit = UnitText(device.TotalUnits(), shown.totalRow, r.TotalFactor);
         std::vector<ShownSetting> lines{
             {"Module", r.ModelText.empty() ? "(unidentified)" : r.ModelText},
             {"K", shown.kFactor},
@@ -65,15 +76,13 @@ struct GroveView {
             {"Flow Total Units", totalUnit},
         };
         if (r.Variant == GroveVariant::BidiPulse)
-            lines.push_back({"Output Control", RowText(r.OutputMode >= 0 && r.OutputMode <= 2
-                                                           ? std::optional<int>(r.OutputMode)
-                                                           : std::nullopt,
+            lines.push_back({"Output Control", RowText(RowOfValue(kGroveOutputModes, r.OutputMode),
                                                        kGroveOutputModes, r.OutputMode)});
         if (HasPulseOutput(r.Variant)) {
             lines.push_back({"1 Pulse", shown.pulseVolume + " " + totalUnit});
             lines.push_back({"Pulse Width (ms)",
                              shown.pulseWidthRow ? PulseWidthText(*shown.pulseWidthRow)
-                                                 : "(none: " + FormatFixed(r.PulseWidth, 6) + ")"});
+                                                 : "(none: " + HeldValueText(r.PulseWidth) + ")"});
         }
         if (HasAnalogOutput(r.Variant)) {
             lines.push_back({"Low Setting (4ma)", shown.rate4mA + " " + rateUnit});
@@ -91,8 +100,8 @@ struct GroveView {
 
 struct GroveBatteryView {
     static std::optional<std::string> Check(const GroveBatteryRecord& r,
-                                            const CGroveBatteryDevice& device) {
-        return CheckGroveBatteryRecord(r, device);
+                                            const CGroveBatteryDevice&) {
+        return CheckGroveBatteryRecord(r);
     }
     static std::vector<ShownSetting> Shown(const GroveBatteryRecord& r,
                                            const CGroveBatteryDevice& device) {
@@ -106,12 +115,10 @@ struct GroveBatteryView {
             {"Flow Rate Units", named(RowName(device.RateUnits(), r.RateUnitRow), r.RateUnitRow)},
             {"Flow Total Units", named(totalUnit, r.TotalUnitRow)},
             {"1 Pulse", std::to_string(r.PulseVolume) + (totalUnit.empty() ? "" : " " + totalUnit)},
-            {"Pulse Width (ms)", std::string(kBatteryPulseWidths[static_cast<std::size_t>(
-                                     BatteryPulseWidthRow(r.PulseWidth))])},
-            {"Mode",
-             RowText(r.DisplayMode >= 0 && r.DisplayMode <= 2 ? std::optional<int>(r.DisplayMode)
-                                                              : std::nullopt,
-                     kBatteryDisplayModes, r.DisplayMode)},
+            {"Pulse Width (ms)",
+             RowText(BatteryPulseWidthRow(r.PulseWidth), kBatteryPulseWidthRows, r.PulseWidth)},
+            {"Mode", RowText(RowOfValue(kBatteryDisplayModeRows, r.DisplayMode),
+                             kBatteryDisplayModeRows, r.DisplayMode)},
         };
     }
 };
@@ -128,9 +135,9 @@ PollOutcome PollGrove(const DriverContext& context, const ModelVariant&) {
         return outcome;
     }
     const std::string rateUnit =
-        device.RateUnits()[static_cast<std::size_t>(device.RateUnitsIndex(record))].name;
+        UnitText(device.RateUnits(), device.RateUnitsRow(record), record.RateFactor);
     const std::string totalUnit =
-        device.TotalUnits()[static_cast<std::size_t>(device.TotalUnitsIndex(record))].name;
+        UnitText(device.TotalUnits(), device.TotalUnitsRow(record), record.TotalFactor);
     outcome.Text("DeviceCode", "Module: " + record.ModelText);
     outcome.Text("FlowRate", FormatFixed(record.CurrentRate, 2));
     outcome.Markup("FlowRateUnits", rateUnit);

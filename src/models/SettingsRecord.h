@@ -16,6 +16,9 @@ struct SettingsField {
     std::string_view name;
     std::string_view settingKey;  // empty for a field that is only read
     const FieldCodec* codec;      // null for a field that is only read
+    // The values the setting takes whatever the instrument (AllowedValues.h);
+    // null for one that takes whatever its command carries.
+    const AllowedValues* allowed = nullptr;
     bool IsSetting() const { return codec != nullptr && !settingKey.empty(); }
 };
 
@@ -36,8 +39,16 @@ public:
     virtual std::string Json() const = 0;
 
     // Why the model's parameter dialog would refuse to send this record;
-    // none when it would send it.
+    // none when it would send it. Besides the dialog's own checks, every
+    // setting that differs from what the last read found must be one the
+    // setting takes (a value the instrument holds goes back as it is).
     virtual std::optional<std::string> Check() const = 0;
+    // Why the setting does not take `value` for this record's instrument (as
+    // far as it has been read); none when it does.
+    virtual std::optional<std::string> AllowedRefusal(std::size_t /*field*/,
+                                                      const FieldValue& /*value*/) const {
+        return std::nullopt;
+    }
     // The settings as the model's parameter dialog shows them.
     virtual std::vector<ShownSetting> Shown() const = 0;
 
@@ -58,7 +69,9 @@ class TypedSettingsRecord final : public SettingsRecord {
 public:
     int ReadAll(const DriverContext& context) override {
         Device device(context);
-        return device.ReadAll(record_);
+        const int result = device.ReadAll(record_);
+        if (result == 0) read_ = record_;
+        return result;
     }
     int WriteParameters(const DriverContext& context) const override {
         Device device(context);
@@ -66,7 +79,8 @@ public:
     }
     std::vector<SettingsField> Fields() const override {
         std::vector<SettingsField> fields;
-        for (const auto& f : FieldsOf<Record>()) fields.push_back({f.name, f.settingKey, f.codec});
+        for (const auto& f : FieldsOf<Record>())
+            fields.push_back({f.name, f.settingKey, f.codec, f.allowed});
         return fields;
     }
     FieldValue Get(std::size_t field) const override {
@@ -77,7 +91,19 @@ public:
     }
     std::string Json() const override { return RecordJson(record_); }
     std::optional<std::string> Check() const override {
-        return View::Check(record_, Device(DriverContext{}));
+        if (auto problem = View::Check(record_, Device(DriverContext{}))) return problem;
+        for (const auto& field : FieldsOf<Record>()) {
+            if (!field.IsSetting()) continue;
+            const FieldValue value = field.get(record_);
+            if (read_ && field.get(*read_) == value) continue;
+            if (auto why = FieldAllowedRefusal(field, record_, value))
+                return std::string(field.name) + " " + *why;
+        }
+        return std::nullopt;
+    }
+    std::optional<std::string> AllowedRefusal(std::size_t field,
+                                              const FieldValue& value) const override {
+        return FieldAllowedRefusal(FieldsOf<Record>()[field], record_, value);
     }
     std::vector<ShownSetting> Shown() const override {
         return View::Shown(record_, Device(DriverContext{}));
@@ -85,4 +111,6 @@ public:
 
 private:
     Record record_;
+    // The record as the last successful read left it.
+    std::optional<Record> read_;
 };

@@ -15,6 +15,13 @@ public:
     bool IsSetting(std::size_t field) const override { return fields_[field].IsSetting(); }
     FieldValue Get(std::size_t field) const override { return record_.Get(field); }
     void Set(std::size_t field, const FieldValue& value) override { record_.Set(field, value); }
+    bool HasAllowedValues(std::size_t field) const override {
+        return fields_[field].allowed != nullptr;
+    }
+    std::optional<std::string> AllowedRefusal(std::size_t field,
+                                              const FieldValue& value) const override {
+        return record_.AllowedRefusal(field, value);
+    }
 
 private:
     SettingsRecord& record_;

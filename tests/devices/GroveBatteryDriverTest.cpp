@@ -155,7 +155,8 @@ TEST(GroveBatteryWriteParameters, SevenCommandsWithTheirCutsCodesAndPauses) {
 
 TEST(GroveBatteryWriteParameters, WidthCodes) {
     for (const auto& [width, command] :
-         {std::pair{50, "$w=0\r\n"}, std::pair{100, "$w=1\r\n"}, std::pair{250, "$w=2\r\n"}}) {
+         {std::pair{50, "$w=0\r\n"}, std::pair{100, "$w=1\r\n"}, std::pair{250, "$w=2\r\n"},
+          std::pair{75, ""}, std::pair{3, ""}}) {
         GroveBatteryRecord r = Settings();
         r.PulseWidth = width;
         EXPECT_EQ(kBatteryPulseWidthSetting.command("w", FieldValue(r.PulseWidth)), command);
@@ -180,7 +181,9 @@ TEST(GroveBatteryCodecs, RefuseWhatTheWireFormWouldChange) {
         {&kBatteryFixedPointSetting, "k", FieldValue(123456789.0), true},
         {&kBatteryFixedPointSetting, "o", FieldValue(-1234567.0), false},
         {&kBatteryFixedPointSetting, "o", FieldValue(-12345678.0), true},
-        {&kBatteryPulseWidthSetting, "w", FieldValue(std::int32_t{75}), true},
+        // A width with no code is the instrument's own, kept by not writing
+        // it (WidthCodes); a typed one is refused by the setting's rows.
+        {&kBatteryPulseWidthSetting, "w", FieldValue(std::int32_t{75}), false},
         {&kBatteryPulseWidthSetting, "w", FieldValue(std::int32_t{100}), false},
         {&kBatteryHexRowSetting, "g", FieldValue(std::int32_t{-1}), true},
     };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "devices/CGroveDevice.h"
@@ -87,6 +88,54 @@ TEST(GroveReadAll, MissingSecondLabelIsIncompleteWithTheFirstAlreadySet) {
     EXPECT_EQ(r.Variant, GroveVariant::BidiPulse);
     EXPECT_EQ(r.LabelA, "north");
     EXPECT_EQ(r.LabelB, "");
+}
+
+TEST(GroveReadAll, EmptyTextsReadAsEmptyEmptyNumbersAsMissing) {
+    // A label the user emptied, or one delivered empty, must not make the
+    // instrument unreadable; an empty number is still a damaged reply.
+    const std::string bidi = Reply("grove bidi spo", kBidiPulseLines + kBidiLines);
+    struct Case {
+        const char* what;
+        std::string reply;
+        std::string labels;
+        int result;
+        const char* labelA;
+        const char* labelB;
+    };
+    const Case cases[] = {
+        {"an empty B label", bidi, "\r\ndira=north\r\ndirb=\r\n", kReadOk, "north", ""},
+        {"both labels empty", bidi, "\r\ndira=\r\ndirb=\r\n", kReadOk, "", ""},
+        {"an empty version", Replace(bidi, "\r\nv3.01", "\r\nv"), kLabels, kReadOk, "north",
+         "south"},
+        {"an empty direction", Replace(bidi, "direction=B", "direction="), kLabels, kReadOk,
+         "north", "south"},
+        {"an empty K factor", Replace(bidi, "k=82200000", "k="), kLabels, kReadIncomplete, "", ""},
+        {"an empty display mode", Replace(bidi, "d=0002", "d="), kLabels, kReadIncomplete, "", ""},
+        {"a label without its line end", bidi, "\r\ndira=north\r\ndirb=", kReadIncomplete, "north",
+         ""},
+    };
+    for (const Case& c : cases) {
+        ScriptedGrove s(c.reply, c.labels);
+        GroveRecord r;
+        EXPECT_EQ(s.Read(r), c.result) << c.what;
+        EXPECT_EQ(r.LabelA, c.labelA) << c.what;
+        EXPECT_EQ(r.LabelB, c.labelB) << c.what;
+    }
+}
+
+TEST(GroveReadAll, AnEmptiedLabelIsWrittenAndTheInstrumentStaysReadable) {
+    auto sim = std::make_shared<GroveSimulator>(4);
+    PortOnVirtualTime rig(sim, false, Model::Grove);
+    CGroveDevice device(rig.Context());
+    GroveRecord r;
+    ASSERT_EQ(device.ReadAll(r), kReadOk);
+    r.LabelB.clear();
+    device.WriteParameters(r);
+    EXPECT_NE(rig.sent.find("+b=\r"), std::string::npos);
+    GroveRecord back;
+    ASSERT_EQ(device.ReadAll(back), kReadOk);
+    EXPECT_EQ(back.LabelB, "");
+    EXPECT_EQ(back.LabelA, "a direction");
 }
 
 TEST(GroveReadAll, EachVariantNeedsItsOwnKeysOnly) {
@@ -208,6 +257,50 @@ TEST(GroveUnits, FactorsMapToTheirRows) {
         GroveRecord r;
         r.TotalFactor = device.TotalUnitFactor(row);
         EXPECT_EQ(device.TotalUnitsIndex(r), row);
+    }
+}
+
+TEST(GroveUnits, AFactorHasARowOnlyWhenItIsTheRowsFactor) {
+    // What the instrument holds after the row's command, or the row's factor
+    // in single precision, is the row; anything else is no row, not the
+    // nearest one.
+    const CGroveDevice device{DriverContext{}};
+    struct Case {
+        double factor;
+        bool total;
+        std::optional<int> row;
+    };
+    const Case cases[] = {
+        {-1.0, false, std::nullopt},
+        {0.0, false, std::nullopt},
+        {0.5, false, std::nullopt},
+        {3.9, false, std::nullopt},
+        {static_cast<float>(227.1247), false, 4},
+        {static_cast<float>(0.0630902), false, 2},
+        {0.06309, false, 2},   // "m=0.063090" goes out for l/sec
+        {0.000063, false, 8},  // "m=0.000063" goes out for m3/sec
+        {0.0, true, std::nullopt},
+        {-1.0, true, std::nullopt},
+        {2.0, true, std::nullopt},
+        {static_cast<float>(0.000031), true, 4},
+        {0.003785, true, 3},  // "g=0.003785" goes out for m3
+    };
+    for (const Case& c : cases) {
+        GroveRecord r;
+        r.RateFactor = c.factor;
+        r.TotalFactor = c.factor;
+        EXPECT_EQ(c.total ? device.TotalUnitsRow(r) : device.RateUnitsRow(r), c.row)
+            << c.factor << (c.total ? " total" : " rate");
+    }
+    for (int row = 0; row < 11; ++row) {
+        GroveRecord r;
+        r.RateFactor = static_cast<float>(device.RateUnitFactor(row));
+        EXPECT_EQ(device.RateUnitsRow(r), row);
+    }
+    for (int row = 0; row < 7; ++row) {
+        GroveRecord r;
+        r.TotalFactor = static_cast<float>(device.TotalUnitFactor(row));
+        EXPECT_EQ(device.TotalUnitsRow(r), row);
     }
 }
 

@@ -97,6 +97,37 @@ TEST_F(GroveBatteryDialogTest, PulseWidthRowsAndTheUnitLabel) {
     EXPECT_EQ(bench.instrument->pulseWidthCode, 1);
 }
 
+TEST_F(GroveBatteryDialogTest, SendShowsSendingParametersFromItsFirstStep) {
+    bench.instrument->kFactor = 2.5;
+    OpenDialog();
+    dialog->SetText(D::kPulseVolumeId, "79");
+    QString atTheMessage;
+    bench.messages.onShow = [&](const auto&) { atTheMessage = dialog->StatusText(0); };
+    Send();
+    ASSERT_EQ(bench.messages.boxes.size(), 1u);
+    EXPECT_EQ(bench.messages.boxes[0].caption, "Invalid Setting");
+    EXPECT_EQ(atTheMessage, "Sending Parameters");
+    EXPECT_EQ(dialog->StatusText(0), "Idle");
+}
+
+TEST_F(GroveBatteryDialogTest, ValuesNoRowHasAreShownAndKept) {
+    bench.instrument->pulseWidthCode = 7;
+    bench.instrument->rateUnitRow = 9;
+    bench.instrument->displayMode = 5;
+    OpenDialog();
+    EXPECT_EQ(dialog->HeldText(D::kPulseWidthId), "7 (not in the list)");
+    EXPECT_EQ(dialog->HeldText(D::kRateUnitsId), "row 9 (not in the list)");
+    EXPECT_EQ(dialog->HeldText(D::kDisplayModeId), "5 (not in the list)");
+    EXPECT_EQ(dialog->HeldText(D::kTotalUnitsId), "");
+    Send();
+    EXPECT_EQ(bench.messages.boxes.back().caption, "Load Complete");
+    // The width has no code the command could carry: it is not written.
+    EXPECT_EQ(bench.sent.find("$w="), std::string::npos) << bench.sent;
+    EXPECT_NE(bench.sent.find("$m=9\r\n"), std::string::npos) << bench.sent;
+    EXPECT_EQ(bench.instrument->pulseWidthCode, 7);
+    EXPECT_EQ(bench.instrument->displayMode, 5);
+}
+
 TEST_F(GroveBatteryDialogTest, RefreshMakesOneAttempt) {
     bench.instrument->faults.silent = true;
     OpenDialog();

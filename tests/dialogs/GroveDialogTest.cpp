@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 #include "DialogBench.h"
 #include "dialogs/CConfigGroveDlg.h"
@@ -159,12 +160,69 @@ TEST_F(GroveDialogTest, UnchangedSendWritesBackWhatWasRead) {
     EXPECT_FLOAT_EQ(bench.instrument->pulseVolume, 0.5f);
 }
 
-TEST_F(GroveDialogTest, ALabelWithAControlCharacterGoesOutAsOneCommand) {
+TEST_F(GroveDialogTest, ALabelWithAControlCharacterIsRefusedNotCut) {
+    // A control character would end the command early; it used to be
+    // dropped silently, sending another label than the one typed.
     OpenDialog(3);
     dialog->SetText(D::kLabelAId, QStringLiteral("up\rstream"));
     Send();
-    EXPECT_NE(bench.sent.find("+a=upstream\r"), std::string::npos) << bench.sent;
-    EXPECT_EQ(bench.instrument->labelA, "upstream");
+    ASSERT_EQ(bench.messages.boxes.size(), 1u);
+    EXPECT_EQ(bench.messages.boxes[0].text,
+              "Invalid A Direction Label:\nA control character would end the label early");
+    EXPECT_EQ(bench.sent, "");
+    EXPECT_EQ(bench.instrument->labelA, "a direction");
+}
+
+TEST(GroveDialogShows, ValuesNoRowHasAsTheInstrumentHoldsThem) {
+    struct Case {
+        const char* what;
+        int variant;
+        std::function<void(vantrel::sim::GroveSimulator&)> apply;
+        int id;
+        QString shown;  // the field's text, or what a list shows without a row
+    };
+    const Case cases[] = {
+        {"pulse width 75", 2, [](auto& s) { s.pulseWidth = 75.0f; }, D::kPulseWidthId,
+         "75 (not in the list)"},
+        {"rate factor -1", 1, [](auto& s) { s.rateFactor = -1.0f; }, D::kRateUnitsId,
+         "factor -1 (not in the list)"},
+        {"total factor 0", 4, [](auto& s) { s.totalFactor = 0.0f; }, D::kTotalUnitsId,
+         "factor 0 (not in the list)"},
+        {"display mode 7", 4, [](auto& s) { s.lcdMode = 7; }, D::kDisplayModeId,
+         "7 (not in the list)"},
+        {"pulse volume 0.12345", 2, [](auto& s) { s.pulseVolume = 0.12345f; }, D::kPulseVolumeId,
+         "0.12345"},
+        {"pulse volume 12.3456789", 4, [](auto& s) { s.pulseVolume = 12.3456789f; },
+         D::kPulseVolumeId, "12.34567"},
+        {"a label of single bytes", 4, [](auto& s) { s.labelA = "\xE9t\xE9"; }, D::kLabelAId,
+         QString::fromUtf8("\xC3\xA9t\xC3\xA9")},
+    };
+    for (const Case& c : cases) {
+        Bench fresh;
+        fresh.instrument->variant = c.variant;
+        c.apply(*fresh.instrument);
+        D shown(fresh.main, "Idle", "Online");
+        Bench::Open(shown);
+        ASSERT_TRUE(fresh.messages.boxes.empty()) << c.what;
+        if (shown.ControlAs<QComboBox>(c.id)) {
+            EXPECT_EQ(shown.SelectedRow(c.id), -1) << c.what;
+            EXPECT_EQ(shown.HeldText(c.id), c.shown) << c.what;
+        } else {
+            EXPECT_EQ(shown.Text(c.id), c.shown) << c.what;
+        }
+    }
+}
+
+TEST_F(GroveDialogTest, SendShowsSendingParametersFromItsFirstStep) {
+    OpenDialog(2);
+    Choose(D::kTotalUnitsId, 1);
+    QString atThePrompt;
+    bench.messages.onShow = [&](const auto&) { atThePrompt = dialog->StatusText(0); };
+    bench.messages.answers.push_back(IDCANCEL);
+    Send();
+    EXPECT_EQ(atThePrompt, "Sending Parameters");
+    EXPECT_EQ(dialog->StatusText(0), "Idle");
+    EXPECT_EQ(bench.sent, "");
 }
 
 TEST_F(GroveDialogTest, LabelFieldsTakeAnyKeyButNeverCloseTheDialogAndStopAt31) {

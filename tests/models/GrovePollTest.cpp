@@ -68,6 +68,16 @@ TEST(GrovePoll, BidirectionalVariantsShowTheBRowAndDirectionOthersEmptyThem) {
     }
 }
 
+TEST(GrovePoll, AFactorNoUnitHasIsShownAsItIsNotAsTheNearestUnit) {
+    auto sim = std::make_shared<vantrel::sim::GroveSimulator>(2);
+    sim->rateFactor = -1.0f;
+    sim->totalFactor = 0.5f;
+    SimulatedPort port(Model::Grove, sim);
+    auto w = Writes(PollGrove(port.Context(), Variant(Model::Grove)));
+    EXPECT_EQ(w["FlowRateUnits"], "(factor -1)");
+    EXPECT_EQ(w["FlowTotalUnitsA"], "(factor 0.5)");
+}
+
 TEST(GrovePoll, ADirectionByteIsShownNotTakenAsMarkup) {
     auto scripted = std::make_shared<vantrel::sim::ScriptedInstrument>();
     scripted->expect("v",
