@@ -20,6 +20,10 @@ std::string TooLargeMessage(std::string_view fieldName) {
     return InvalidFieldMessage(fieldName, "The number is too large for the instrument");
 }
 
+std::string OutsideAllowedMessage(std::string_view fieldName, const AllowedValues& allowed) {
+    return InvalidFieldMessage(fieldName, "Please enter " + AllowedText(allowed));
+}
+
 std::optional<std::string> CheckFixedSettings(std::span<const FixedSettingEntry> settings) {
     for (const FixedSettingEntry& s : settings) {
         if (!FixedSettingKeepsValue(s.key, s.value)) return TooLargeMessage(s.fieldName);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "devices/AllowedValues.h"
+
 // Names of the fields every flow dialog has, as messages give them.
 inline constexpr std::string_view kKFactorName = "K Factor";
 inline constexpr std::string_view kOffsetName = "Offset";
@@ -16,6 +18,10 @@ inline constexpr std::string_view kOffsetName = "Offset";
 std::string NotANumberMessage(std::string_view fieldName);
 // "Invalid K Factor:\nThe number is too large for the instrument"
 std::string TooLargeMessage(std::string_view fieldName);
+
+// "Invalid High Set Point Delay:\nPlease enter a whole number from 0 to
+// 65535 seconds"
+std::string OutsideAllowedMessage(std::string_view fieldName, const AllowedValues& allowed);
 
 // One float setting as it goes out on the wire.
 struct FixedSettingEntry {
