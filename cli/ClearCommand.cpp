@@ -22,6 +22,12 @@ int RunClear(const CliArgs& args) {
     if (!start.target) return start.exitCode;
     const CliTarget* target = &*start.target;
     const ModelBinding& binding = BindingOf(*target->model);
+    if (!HasTotals(binding, *target->variant)) {
+        std::fprintf(stderr, "vantrel-cli clear: the %s (variant %s) has no totals to clear\n%s",
+                     std::string(InfoOf(binding.model).name).c_str(),
+                     std::string(target->variant->cliName).c_str(), kUsage);
+        return 2;
+    }
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port, "Clear Totals");

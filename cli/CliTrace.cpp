@@ -1,11 +1,12 @@
 #include "cli/CliTrace.h"
 
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 
+#include "platform/FileTarget.h"
+#include "platform/TextFile.h"
 #include "serial/TrafficExport.h"
 #include "serial/TrafficLog.h"
 
@@ -31,6 +32,13 @@ bool TakeTraceOption(CliArgs& args) {
             std::fprintf(stderr, "vantrel-cli: --trace needs a file name\n");
             return false;
         }
+        // Found unwritable now rather than after the instrument was changed.
+        std::string error;
+        if (!vantrel::CheckFileTarget(*(it + 1), error)) {
+            std::fprintf(stderr, "vantrel-cli: cannot write the trace to %s: %s\n",
+                         (it + 1)->c_str(), error.c_str());
+            return false;
+        }
         TheTrace().emplace().path = *(it + 1);
         args.erase(it, it + 2);
         return true;
@@ -50,13 +58,13 @@ int FinishTrace(int exitCode) {
     if (!trace) return exitCode;
     // The command's port is gone by now.
     if (trace->tap) trace->tap->Release();
-    std::ofstream file(trace->path, std::ios::binary | std::ios::trunc);
-    if (file) vantrel::WriteTrafficText(trace->log, file);
-    file.close();
-    if (!file) {
-        std::fprintf(stderr, "vantrel-cli: cannot write the trace to %s: %s\n", trace->path.c_str(),
-                     std::strerror(errno));
-        return 1;
-    }
+    std::ostringstream text;
+    vantrel::WriteTrafficText(trace->log, text);
+    std::string error;
+    if (!vantrel::WriteTextFile(trace->path, text.str(), error))
+        std::fprintf(stderr,
+                     "vantrel-cli: warning: the trace could not be written to %s: %s (the "
+                     "command's own result stands)\n",
+                     trace->path.c_str(), error.c_str());
     return exitCode;
 }

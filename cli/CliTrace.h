@@ -7,10 +7,12 @@
 #include "serial/CSerialPort.h"
 
 // Takes "--trace FILE" out of the arguments (any command accepts it).
-// False, with the reason printed, when FILE is missing.
+// False, with the reason printed, when FILE is missing or could not be
+// written (a missing folder, a device): found before anything is sent.
 bool TakeTraceOption(CliArgs& args);
 // Records the traffic of `port` when a trace was asked for.
 void TraceCommandPort(CSerialPort& port);
-// Writes the trace file when one was asked for; a file that cannot be
-// written turns success into failure (1).
+// Writes the trace file when one was asked for. A file that still cannot
+// be written is warned about; the command's own exit code stands, since
+// what it did to the instrument is done.
 int FinishTrace(int exitCode);

@@ -23,9 +23,10 @@ constexpr const char* kUsage =
     "                                   (--port N | --device PATH | --demo)\n"
     "Reads the meter's network port three times (Modbus function 3, slave 1, 44\n"
     "registers) and prints the 22 values of each pass, then PASS or FAIL.\n"
-    "FIELD is KFactor, Offset, FlowFilter or EnergyFilter (0 when not given);\n"
-    "without any --reference only the replies are judged. --demo answers from a\n"
-    "simulated network port set to the framing asked for.\n";
+    "FIELD is KFactor, Offset, FlowFilter or EnergyFilter; only the fields given\n"
+    "are compared, and a line before the verdict names them. Without any\n"
+    "--reference only the replies are judged. --demo answers from a simulated\n"
+    "network port set to the framing asked for.\n";
 
 struct ReadbackOptions {
     int framing = 0;
@@ -43,13 +44,7 @@ bool SetReference(ModbusReference& reference, const std::string& assignment) {
     const std::string field = assignment.substr(0, equals);
     const auto value = ParseNumberText(std::string_view(assignment).substr(equals + 1));
     if (!value) return Refuse("'" + assignment + "' is not a number");
-    const std::pair<const char*, double ModbusReference::*> fields[] = {
-        {"KFactor", &ModbusReference::kFactor},
-        {"Offset", &ModbusReference::offset},
-        {"FlowFilter", &ModbusReference::flowFilter},
-        {"EnergyFilter", &ModbusReference::energyFilter},
-    };
-    for (const auto& [name, member] : fields) {
+    for (const auto& [name, member] : vantrel::netproto::kModbusReferenceFields) {
         if (field == name) {
             reference.*member = *value;
             return true;
@@ -135,11 +130,13 @@ int RunModbusReadback(const CliArgs& args) {
     CModbusClient client;
     client.SetPort(&port);
     client.SetFraming(options.framing);
-    const bool passed = vantrel::netproto::RunModbusReadback(client, options.reference,
-                                                             [](const std::string& line) {
-                                                                 std::printf("%s\n", line.c_str());
-                                                                 std::fflush(stdout);
-                                                             });
+    const bool passed = vantrel::netproto::RunModbusReadback(
+        client, options.reference,
+        [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        },
+        true);
     std::printf("%s\n", passed ? "PASS" : "FAIL");
     return passed ? 0 : 1;
 }

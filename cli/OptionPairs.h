@@ -20,14 +20,13 @@ inline std::optional<std::map<std::string, std::string>> ParseOptionPairs(
         std::fprintf(stderr, "vantrel-cli %s: %s\n%s", command, why.c_str(), usage);
         return std::nullopt;
     };
-    for (std::size_t i = 0; i < rest.size(); ++i) {
+    for (std::size_t i = 0; i < rest.size(); i += 2) {
         bool known = false;
         for (const std::string_view name : names) known = known || rest[i] == name;
         if (!known) return refuse("unknown argument '" + rest[i] + "'");
         if (i + 1 >= rest.size()) return refuse(rest[i] + " needs a value");
         if (!values.emplace(rest[i], rest[i + 1]).second)
             return refuse(rest[i] + " is given twice");
-        ++i;
     }
     return values;
 }

@@ -8,6 +8,7 @@
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "cli/SettingsCommands.h"
+#include "platform/FileTarget.h"
 #include "platform/TextFile.h"
 
 namespace {
@@ -18,23 +19,19 @@ constexpr const char* kGetUsage =
     "  prints the record's settings by field name, in the quantities set takes, then the\n"
     "  settings as the model's parameter dialog shows them (--json: the whole record);\n"
     "  --save FILE keeps the whole record in a settings file for set --file\n";
-constexpr const char* kSetUsage =
+constexpr const char* kSetUsageHead =
     "usage: vantrel-cli set --model MODEL [--variant V] (--port N | --device PATH | --demo) "
     "[--file FILE] [FIELD=VALUE ...]\n"
     "  --file FILE writes the settings of a file saved by get --save (the same model\n"
     "  and variant only), then any FIELD=VALUE, and prints what changes\n"
-    "  fields and values as the record holds them, the quantities get prints first:\n"
-    "  alder, birch: KFactor Offset UnitsCode (1-8) InputType (s, p or 4)\n"
-    "  alder: Rate4mA Rate20mA (gallons per minute) FilterCoefficient (0-24)\n"
-    "  birch: PulseVolume (the dialog's volume a pulse times the factor of the unit\n"
-    "  PulseUnitsCode names: gallons 1, liters 3.785412, cubic feet 0.1336806, cubic\n"
-    "  meters 0.003785412), PulseWidth (ms, 50-5000 in steps of 50), PulseUnitsCode\n"
-    "  (0x00 cubic feet, 0x10 cubic meters, 0x20 gallons, 0x30 liters)\n"
-    "  dune: KFactor Offset InputType (s or p) FlowFilter EnergyFilter (1-10)\n"
-    "  FlowRateFactor FlowTotalFactor EnergyRateFactor EnergyTotalFactor (the unit's\n"
-    "  factor) TempUnits (F or C) CalcMethod (T1<T2, T2<T1 or absolute) PulseSource\n"
-    "  (flow or energy) UnitsPerPulse (up to 99999) PulseWidth (ms) TempRange (0, 1\n"
-    "  or 3); --n2-address N names the DuneN2 (248 when absent)\n";
+    "  fields and values as the record holds them, the quantities get prints first:\n";
+constexpr const char* kSetUsageTail = "  --n2-address N names the DuneN2 (248 when absent)\n";
+
+// The usage with every model's settings, made once from the field tables.
+const char* SetUsage() {
+    static const std::string usage = kSetUsageHead + SettingsListing() + kSetUsageTail;
+    return usage.c_str();
+}
 
 bool HasSettings(const ModelBinding& binding) {
     return binding.settings != nullptr;
@@ -69,6 +66,12 @@ int RunGet(const CliArgs& given) {
         args, {"get", kGetUsage, false, &HasSettings, "has no settings to read or write yet"});
     if (!start.target) return start.exitCode;
     const CliTarget* target = &*start.target;
+    // A file that could not be written is found before the instrument is read.
+    if (std::string error; savePath && !vantrel::CheckFileTarget(*savePath, error)) {
+        std::fprintf(stderr, "vantrel-cli: cannot write %s: %s\n", savePath->c_str(),
+                     error.c_str());
+        return 2;
+    }
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port, "Get");
@@ -86,11 +89,11 @@ int RunSet(const CliArgs& given) {
     CliArgs args = given;
     std::optional<std::string> filePath;
     if (!TakeOption(args, "--file", filePath)) {
-        std::fprintf(stderr, "%s", kSetUsage);
+        std::fprintf(stderr, "%s", SetUsage());
         return 2;
     }
     const CommandStart start = StartInstrumentCommand(
-        args, {"set", kSetUsage, true, &HasSettings, "has no settings to read or write yet"});
+        args, {"set", SetUsage(), true, &HasSettings, "has no settings to read or write yet"});
     if (!start.target) return start.exitCode;
     const CliTarget* target = &*start.target;
     const ModelBinding& binding = BindingOf(*target->model);
@@ -108,7 +111,7 @@ int RunSet(const CliArgs& given) {
     }
     if ((!filePath || !target->rest.empty()) &&
         !CheckAssignments(binding, *target->variant, target->rest, std::cerr)) {
-        std::fprintf(stderr, "%s", kSetUsage);
+        std::fprintf(stderr, "%s", SetUsage());
         return 2;
     }
     CSerialPort port;

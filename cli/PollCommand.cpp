@@ -1,12 +1,14 @@
 // vantrel-cli poll: the main window's poll of the model, printed: the page
-// writes in order as "id: text", or one JSON object keyed by element id with
-// the exact strings the window shows, plus the record.
+// writes in order as "id: text" (markup as the plain text the page shows),
+// or one JSON object keyed by element id with the exact strings the window
+// is given, plus the record.
 #include <cstdio>
 #include <string>
 
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "devices/RecordField.h"
+#include "models/PageText.h"
 #include "platform/ShownText.h"
 
 namespace {
@@ -15,10 +17,18 @@ constexpr const char* kUsage =
     "usage: vantrel-cli poll --model MODEL [--variant V] (--port N | --device PATH | --demo) "
     "[--json]\n";
 
+// Control characters from the line replaced before the markup is decoded,
+// so the UTF-8 that decoding yields is left whole.
+PageWrite ShownWrite(PageWrite write) {
+    write.value = vantrel::ShownText(write.value);
+    return write;
+}
+
 void Print(const PollOutcome& outcome, bool json) {
     if (!json) {
+        // As the page shows it: no markup on the terminal.
         for (const PageWrite& write : outcome.writes)
-            std::printf("%s: %s\n", write.id.c_str(), vantrel::ShownText(write.value).c_str());
+            std::printf("%s: %s\n", write.id.c_str(), PlainPageText(ShownWrite(write)).c_str());
         return;
     }
     std::string out = "{";

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vantrel-cli port-settings --model dune --variant bn|mb (--port N | --device PATH |\n"
-    "       --demo) [--address 1-255] [--bit-rate 9600|19200|38400|76800]\n"
+    "       --demo) [--address 0-255] [--bit-rate 9600|19200|38400|76800]\n"
     "       [--format ASCII|RTU] [--json]\n"
     "  reads (after setting what is given) the network port's address, bit rate and,\n"
     "  for the Modbus meter, its framing; exit 1 when a value cannot be read or the\n"
@@ -35,7 +35,8 @@ struct Shown {
     const char* jsonName;
     const char* setting;  // as a refusal names it
     std::string value;
-    std::string wanted;  // empty when not set by this run
+    std::string wanted;  // as the read shows it; empty when not set by this run
+    std::string asked;   // as given, when the read shows it otherwise
 };
 
 }  // namespace
@@ -49,8 +50,8 @@ int RunPortSettings(const CliArgs& args) {
     const auto options = ParseOptionPairs(target.rest, {"--address", "--bit-rate", "--format"},
                                           "port-settings", kUsage);
     if (!options) return 2;
-    auto refuse = [](const char* why) {
-        std::fprintf(stderr, "vantrel-cli port-settings: %s\n%s", why, kUsage);
+    auto refuse = [](const std::string& why) {
+        std::fprintf(stderr, "vantrel-cli port-settings: %s\n%s", why.c_str(), kUsage);
         return 2;
     };
     const bool modbus = target.variant->letter == 'M';
@@ -61,8 +62,11 @@ int RunPortSettings(const CliArgs& args) {
     int bitRateCode = -1;
     int formatCode = -1;
     if (const auto it = options->find("--address"); it != options->end()) {
-        address = NumberIn(it->second, 1, 255);
-        if (!address) return refuse("--address takes 1 to 255");
+        // The range of the instrument's own address setting.
+        address = NumberIn(it->second, kDuneNetAddressMin, kDuneNetAddressMax);
+        if (!address)
+            return refuse("--address takes " + std::to_string(kDuneNetAddressMin) + " to " +
+                          std::to_string(kDuneNetAddressMax));
     }
     if (const auto it = options->find("--bit-rate"); it != options->end()) {
         bitRateCode = RowOf(kPortBitRateTexts, it->second);
@@ -84,8 +88,17 @@ int RunPortSettings(const CliArgs& args) {
     if (formatCode >= 0) device.SetModbusMode(formatCode + 1);
     const NetworkPortView view = ReadNetworkPortView(device, modbus);
 
+    // The port reads an address of 0 back as 1: that is all its read can
+    // confirm of it.
+    std::string shownAddress = address ? std::to_string(*address) : "";
+    if (address == 0) {
+        shownAddress = "1";
+        std::fprintf(stderr,
+                     "vantrel-cli port-settings: note: the port reads address 0 back as 1, so the "
+                     "read cannot tell 0 from 1\n");
+    }
     std::vector<Shown> shown{
-        {"Current Address", "Address", "address", view.address,
+        {"Current Address", "Address", "address", view.address, shownAddress,
          address ? std::to_string(*address) : ""},
         {"Current Baud Rate", "BaudRate", "bit rate", view.bitRate,
          bitRateCode >= 0 ? std::string(kPortBitRateTexts[static_cast<std::size_t>(bitRateCode)])
@@ -108,7 +121,7 @@ int RunPortSettings(const CliArgs& args) {
             exitCode = 1;
         } else if (!s.wanted.empty() && s.value != s.wanted) {
             std::fprintf(stderr, "vantrel-cli port-settings: the instrument did not take %s %s\n",
-                         s.setting, s.wanted.c_str());
+                         s.setting, (s.asked.empty() ? s.wanted : s.asked).c_str());
             exitCode = 1;
         }
     }

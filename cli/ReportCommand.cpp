@@ -10,6 +10,7 @@
 #include "devices/ReadRetry.h"
 #include "models/ReportContent.h"
 #include "models/SettingsRecordAccess.h"
+#include "platform/FileTarget.h"
 #include "report/ReportPdf.h"
 
 namespace {
@@ -54,6 +55,11 @@ int RunReport(const CliArgs& given) {
     if (!start.target) return start.exitCode;
     if (pdfPath.empty()) {
         std::fprintf(stderr, "vantrel-cli report: give --pdf FILE\n%s", kUsage);
+        return 2;
+    }
+    // A file that could not be written is found before the instrument is read.
+    if (std::string error; !vantrel::CheckFileTarget(pdfPath, error)) {
+        std::fprintf(stderr, "vantrel-cli: cannot write %s: %s\n", pdfPath.c_str(), error.c_str());
         return 2;
     }
     const CliTarget& target = *start.target;

@@ -1,9 +1,12 @@
 #include "cli/SettingsCommands.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <ostream>
+#include <sstream>
 
 #include "devices/ReadRetry.h"
 #include "models/SettingsRecordAccess.h"
@@ -131,6 +134,61 @@ int ReportReadBack(const SettingsRecord& sent, const SettingsRecord& read, std::
     return missed;
 }
 
+// Keeps the bytes that went out on a port while it lives, passing them on
+// to whatever listened before (a trace).
+class SentRecorder {
+public:
+    explicit SentRecorder(CSerialPort& port) : port_(port), previous_(port.CurrentTap()) {
+        port_.SetTap([this](TapDirection direction, std::string_view data, vantrel::Duration at) {
+            if (direction == TapDirection::Sent) bytes.append(data);
+            if (previous_) previous_(direction, data, at);
+        });
+    }
+    ~SentRecorder() { port_.SetTap(previous_); }
+    SentRecorder(const SentRecorder&) = delete;
+    SentRecorder& operator=(const SentRecorder&) = delete;
+
+    std::string bytes;
+
+private:
+    CSerialPort& port_;
+    CSerialPort::Tap previous_;
+};
+
+// The line went away during the write (an instrument or a bridge switched
+// off): says so, and which settings went out whole before it did. False
+// when every setting had gone out, so that the read-back's failure is what
+// is reported.
+bool ReportInterruptedWrite(const SettingsRecord& record, const std::string& sent,
+                            std::ostream& err) {
+    const auto fields = record.Fields();
+    // Where each setting's command went out whole, in the order it went.
+    std::vector<std::pair<std::size_t, std::string_view>> whole;
+    std::size_t settings = 0;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!fields[i].IsSetting()) continue;
+        ++settings;
+        const std::string command = fields[i].codec->command(fields[i].settingKey, record.Get(i));
+        if (const std::size_t at = sent.find(command); at != std::string::npos)
+            whole.emplace_back(at, fields[i].name);
+    }
+    if (whole.size() == settings) return false;
+    std::sort(whole.begin(), whole.end());
+    err << "The write was interrupted: the line to the instrument was lost";
+    if (sent.empty()) {
+        err << " before anything was sent.\n";
+    } else if (whole.empty()) {
+        // Cut short, or a line whose writes are framed otherwise (N2): either
+        // way none can be named as sent.
+        err << " part way through the write; no setting is known to have gone out whole.\n";
+    } else {
+        err << ". Sent before it stopped: ";
+        for (std::size_t i = 0; i < whole.size(); ++i) err << (i ? ", " : "") << whole[i].second;
+        err << "; the other settings were not sent.\n";
+    }
+    return true;
+}
+
 std::unique_ptr<SettingsRecord> RecordOf(const ModelBinding& model, const ModelVariant& variant,
                                          std::ostream& err) {
     if (!model.settings) {
@@ -168,7 +226,12 @@ int WriteAndConfirm(const ModelBinding& model, const ModelVariant& variant,
     // A write that stopped (a refused N2 write, a unit that did not answer
     // the read it needs first) is a failure: what came after was never sent,
     // whatever a read-back would find.
-    if (record.WriteParameters(context) != 0) {
+    std::optional<SentRecorder> sent;
+    if (context.port) sent.emplace(*context.port);
+    const int written = record.WriteParameters(context);
+    if (sent && !context.port->IsOpen() && ReportInterruptedWrite(record, sent->bytes, err))
+        return 1;
+    if (written != 0) {
         err << kWriteRefused << "\n";
         return 1;
     }
@@ -244,6 +307,72 @@ int SetSettingsFromFile(const ModelBinding& model, const ModelVariant& variant,
     for (const auto& d : differences)
         out << "  " << d.field << ": " << d.before << " -> " << d.after << "\n";
     return WriteAndConfirm(model, variant, context, *record, out, err);
+}
+
+namespace {
+
+// "Name (what it takes)" of every setting of the variant's record.
+std::vector<std::string> SettingEntries(const ModelBinding& model, const ModelVariant& variant) {
+    std::vector<std::string> entries;
+    const auto record = model.settings(variant);
+    for (const SettingsField& field : record->Fields()) {
+        if (!field.IsSetting()) continue;
+        std::string entry(field.name);
+        if (field.allowed)
+            entry += " (" + AllowedText(*field.allowed) + ")";
+        else if (!field.takes.empty())
+            entry += " (" + std::string(field.takes) + ")";
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+// `heading` then the entries, wrapped to `width` with continuation lines
+// indented.
+void AppendWrapped(std::string& out, const std::string& heading,
+                   const std::vector<std::string>& entries, std::size_t width) {
+    std::string line = "  " + heading + ":";
+    for (const std::string& entry : entries) {
+        std::istringstream words(entry);
+        for (std::string word; words >> word;) {
+            const std::string piece = " " + word;
+            if (line.size() + piece.size() > width && line.size() > 4) {
+                out += line + "\n";
+                line = "    " + word;
+            } else {
+                line += piece;
+            }
+        }
+    }
+    out += line + "\n";
+}
+
+}  // namespace
+
+std::string SettingsListing(std::size_t width) {
+    std::string out;
+    for (const ModelBinding& model : ModelBindings()) {
+        if (!model.settings) continue;
+        // Variants with the same settings share one line.
+        std::vector<std::pair<std::vector<std::string>, std::vector<std::string_view>>> groups;
+        for (const ModelVariant& variant : model.variants) {
+            auto entries = SettingEntries(model, variant);
+            auto same = std::find_if(groups.begin(), groups.end(),
+                                     [&](const auto& g) { return g.first == entries; });
+            if (same == groups.end()) same = groups.insert(groups.end(), {std::move(entries), {}});
+            same->second.push_back(variant.cliName);
+        }
+        for (const auto& [entries, variants] : groups) {
+            std::string heading(InfoOf(model.model).cliName);
+            if (groups.size() > 1) {
+                heading += " --variant ";
+                for (std::size_t i = 0; i < variants.size(); ++i)
+                    heading += (i ? "|" : "") + std::string(variants[i]);
+            }
+            AppendWrapped(out, heading, entries, width);
+        }
+    }
+    return out;
 }
 
 bool CheckAssignments(const ModelBinding& model, const ModelVariant& variant,

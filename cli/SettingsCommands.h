@@ -40,3 +40,8 @@ bool CheckSettingsFile(const ModelBinding& model, const ModelVariant& variant,
 // (with the reason in `err`) on a usage error.
 bool CheckAssignments(const ModelBinding& model, const ModelVariant& variant,
                       const std::vector<std::string>& assignments, std::ostream& err);
+
+// Every model's settings as set takes them, a line a model (or a group of
+// its variants with the same settings): each field's name, and what it
+// takes where its field table says so. Wrapped to `width` columns.
+std::string SettingsListing(std::size_t width = 80);

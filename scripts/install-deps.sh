@@ -24,6 +24,7 @@ if ((${#missing[@]})); then
   # tshark's package asks whether ordinary users may capture; the tests only
   # read capture files, so answer no before it can ask.
   echo "wireshark-common wireshark-common/install-setuid boolean false" | $SUDO debconf-set-selections
+  echo "Installing ${#missing[@]} missing packages with apt-get."
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -8,7 +8,10 @@ SimulatedLine::SimulatedLine(Clock& clock, std::shared_ptr<sim::Instrument> inst
                              bool emulateTiming)
     : clock_(clock), instrument_(std::move(instrument)), emulateTiming_(emulateTiming) {}
 
+// A close never cuts what was written: a tty's close waits for its output
+// to leave, and a pseudo-terminal's peer holds the bytes already.
 SimulatedLine::~SimulatedLine() {
+    for (const Outgoing& w : outgoing_) deliver(w.bytes, w.arrival());
     if (live_) --*live_;
 }
 
@@ -24,35 +27,83 @@ Duration SimulatedLine::charTime() const {
 
 ConfigureResult SimulatedLine::configure(int baud) {
     if (baud <= 0) return ConfigureResult::SettingsRefused;
+    deliverArrived(clock_.now());
     baud_ = baud;
     if (instrument_) instrument_->lineConfigured(baud);
     return ConfigureResult::Ok;
 }
 
 void SimulatedLine::setDtr(bool asserted) {
+    deliverArrived(clock_.now());
     dtrChanges_.emplace_back(clock_.now(), asserted);
     if (instrument_) instrument_->dtrChanged(asserted, clock_.now());
 }
 
-void SimulatedLine::purge() {
-    lostOutput_ += outputPending();
-    incoming_.dropDue(clock_.now());
+void SimulatedLine::purgeInput() {
+    const Duration now = clock_.now();
+    deliverArrived(now);
+    incoming_.dropDue(now);
 }
 
+void SimulatedLine::purge() {
+    const Duration now = clock_.now();
+    deliverArrived(now);
+    dropOutgoing(now);
+    incoming_.dropDue(now);
+}
+
+void SimulatedLine::dropOutgoing(Duration now) {
+    for (const Outgoing& w : outgoing_) {
+        // Bytes of a pseudo-terminal have not left until they are handed over.
+        std::size_t left = 0;
+        while (w.handOver.count() == 0 && left < w.bytes.size() && w.leftAt(left) <= now) ++left;
+        if (left > 0) deliver(std::string_view(w.bytes).substr(0, left), w.leftAt(left - 1));
+        lostOutput_ += w.bytes.size() - left;
+    }
+    outgoing_.clear();
+    transmitterFree_ = std::min(transmitterFree_, now);
+}
+
+// A pseudo-terminal cannot tell how much of what it was given its peer has
+// taken; a UART counts the bytes not yet on the wire.
 std::size_t SimulatedLine::outputPending() const {
-    const Duration left = commandArrival_ - clock_.now();
-    const Duration perByte = charTime();
-    if (left.count() <= 0 || perByte.count() <= 0) return 0;
-    return static_cast<std::size_t>((left + perByte - Duration{1}) / perByte);
+    const Duration now = clock_.now();
+    std::size_t pending = 0;
+    for (const Outgoing& w : outgoing_) {
+        if (w.handOver.count() > 0) return 0;
+        for (std::size_t i = 0; i < w.bytes.size(); ++i)
+            if (w.leftAt(i) > now) ++pending;
+    }
+    return pending;
 }
 
 std::size_t SimulatedLine::write(const std::uint8_t* data, std::size_t len) {
     if (hungUp_) return 0;
-    commandArrival_ = clock_.now() + charTime() * static_cast<long>(len);
-    if (instrument_)
-        instrument_->receive(std::string_view(reinterpret_cast<const char*>(data), len),
-                             commandArrival_, *this);
+    if (len == 0) return 0;
+    const Duration now = clock_.now();
+    deliverArrived(now);
+    Outgoing w{std::string(reinterpret_cast<const char*>(data), len),
+               std::max(now, transmitterFree_), charTime(), handOver_};
+    transmitterFree_ = w.leftAt(len - 1);
+    if (outgoing_.empty() && w.arrival() <= now) {
+        deliver(w.bytes, w.arrival());
+    } else {
+        outgoing_.push_back(std::move(w));
+    }
     return len;
+}
+
+void SimulatedLine::deliverArrived(Duration now) {
+    while (!outgoing_.empty() && outgoing_.front().arrival() <= now) {
+        const Outgoing w = std::move(outgoing_.front());
+        outgoing_.pop_front();
+        deliver(w.bytes, w.arrival());
+    }
+}
+
+void SimulatedLine::deliver(std::string_view bytes, Duration at) {
+    commandArrival_ = at;
+    if (instrument_) instrument_->receive(bytes, at, *this);
 }
 
 void SimulatedLine::send(std::string_view bytes, Duration delay) {
@@ -65,12 +116,19 @@ void SimulatedLine::inject(std::string_view bytes, Duration at) {
 
 std::size_t SimulatedLine::readSome(std::uint8_t* buf, std::size_t max, Duration timeout) {
     if (hungUp_ || max == 0) return 0;
-    const Duration now = clock_.now();
-    if (incoming_.empty() || incoming_.nextDue() > now + timeout) {
-        clock_.sleep(timeout);
-        return 0;
+    const Duration deadline = clock_.now() + timeout;
+    for (;;) {
+        deliverArrived(clock_.now());
+        const Duration now = clock_.now();
+        if (!incoming_.empty() && incoming_.nextDue() <= now) break;
+        if (now >= deadline) return 0;
+        // Wake for the next reply byte or the next write reaching the
+        // instrument (which may answer it), whichever is first.
+        Duration wake = deadline;
+        if (!incoming_.empty()) wake = std::min(wake, incoming_.nextDue());
+        if (!outgoing_.empty()) wake = std::min(wake, outgoing_.front().arrival());
+        clock_.sleep(wake - now);
     }
-    if (incoming_.nextDue() > now) clock_.sleep(incoming_.nextDue() - now);
     const std::string arrived = incoming_.takeDue(clock_.now(), max);
     std::copy(arrived.begin(), arrived.end(), buf);
     return arrived.size();
@@ -79,6 +137,7 @@ std::size_t SimulatedLine::readSome(std::uint8_t* buf, std::size_t max, Duration
 std::unique_ptr<SerialLine> SimulatedLineOpener::open(int /*portNumber*/, int& err) {
     err = 0;
     auto line = std::make_unique<SimulatedLine>(clock_, instrument_, emulateTiming_);
+    line->setHandOver(handOver_);
     line->trackLifetime(live_);
     lastLine_ = line.get();
     ++openCount_;

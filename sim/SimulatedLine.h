@@ -2,7 +2,14 @@
 // A serial line whose far end is a simulated instrument, timed by a Clock.
 // On a VirtualClock a read that finds nothing advances time instead of
 // waiting, so long quiet reads cost nothing in tests.
+//
+// Written bytes are in flight until they reach the instrument: for their
+// transmission time when the bit rate is emulated, and for the hand-over
+// time of a pseudo-terminal-like line. A purge drops what is still in
+// flight, as the real transmit side would; a close delivers it.
+#include <deque>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +28,7 @@ public:
 
     ConfigureResult configure(int baud) override;
     void setDtr(bool asserted) override;
+    void purgeInput() override;
     void purge() override;
     std::size_t outputPending() const override;
     std::size_t write(const std::uint8_t* data, std::size_t len) override;
@@ -34,24 +42,48 @@ public:
 
     // Test hooks.
     void hangUp() { hungUp_ = true; }
+    // Behaves like a pseudo-terminal: written bytes reach the instrument `d`
+    // after the write (the kernel's deferred hand-over), the line reports
+    // none of them as pending, and a purge of the transmit side in that time
+    // drops them.
+    void setHandOver(Duration d) { handOver_ = d; }
     // Queue bytes from the far end at an absolute time, bypassing the instrument.
     void inject(std::string_view bytes, Duration at);
     const std::vector<std::pair<Duration, bool>>& dtrChanges() const { return dtrChanges_; }
     int baud() const { return baud_; }
-    // Bytes a purge caught before they were on the wire: a real port would
-    // have thrown them away (only with the transmission time emulated).
+    // Written bytes a purge dropped before they reached the instrument.
     std::size_t lostOutput() const { return lostOutput_; }
     Duration charTime() const;
 
 private:
+    // One write on its way: its bytes leave `perByte` apart from `start`
+    // and reach the far end `handOver` after the last has left.
+    struct Outgoing {
+        std::string bytes;
+        Duration start;
+        Duration perByte;
+        Duration handOver;
+        Duration leftAt(std::size_t i) const { return start + perByte * static_cast<long>(i + 1); }
+        Duration arrival() const { return leftAt(bytes.size() - 1) + handOver; }
+    };
+
     void send(std::string_view bytes, Duration delay) override;
+    // Hands the instrument every write that has reached it by `now`.
+    void deliverArrived(Duration now);
+    void deliver(std::string_view bytes, Duration at);
+    // The transmit side's purge: what has left reaches the instrument, the
+    // rest is lost.
+    void dropOutgoing(Duration now);
 
     Clock& clock_;
     std::shared_ptr<sim::Instrument> instrument_;
     bool emulateTiming_;
     int baud_ = 9600;
     bool hungUp_ = false;
-    Duration commandArrival_{0};  // when the last write reached the instrument
+    Duration commandArrival_{0};   // when the last write reached the instrument
+    Duration transmitterFree_{0};  // when the last written byte has left
+    Duration handOver_{0};
+    std::deque<Outgoing> outgoing_;
     std::size_t lostOutput_ = 0;
     sim::TimedReplyQueue incoming_;
     std::vector<std::pair<Duration, bool>> dtrChanges_;
@@ -70,6 +102,9 @@ public:
     }
     // The line handed out by the last open (for tests that inspect it).
     SimulatedLine* lastLine() const { return lastLine_; }
+    // Every line opened from now on behaves like a pseudo-terminal (see
+    // SimulatedLine::setHandOver).
+    void setHandOver(Duration d) { handOver_ = d; }
     int openCount() const { return openCount_; }
     // Lines handed out and not yet destroyed.
     int liveLines() const { return *live_; }
@@ -78,6 +113,7 @@ private:
     Clock& clock_;
     std::shared_ptr<sim::Instrument> instrument_;
     bool emulateTiming_;
+    Duration handOver_{0};
     SimulatedLine* lastLine_ = nullptr;
     int openCount_ = 0;
     std::shared_ptr<int> live_ = std::make_shared<int>(0);

@@ -13,11 +13,9 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "platform/TextFile.h"
 #include "serial/CSerialPort.h"
 #include "serial/TrafficExport.h"
 
@@ -259,18 +257,16 @@ void CTrafficMonitor::Copy() {
 }
 
 bool CTrafficMonitor::SaveTo(const QString& path, SaveFormat format, QString* error) {
-    std::ofstream file(path.toStdString(), std::ios::binary | std::ios::trunc);
+    std::ostringstream contents;
     std::size_t frames = 0;
-    if (file) {
-        if (format == SaveFormat::Text)
-            vantrel::WriteTrafficText(log_, file);
-        else
-            frames = vantrel::WriteMsTpPcap(log_, file);
-        file.close();
-    }
-    if (!file) {
+    if (format == SaveFormat::Text)
+        vantrel::WriteTrafficText(log_, contents);
+    else
+        frames = vantrel::WriteMsTpPcap(log_, contents);
+    std::string failure;
+    if (!vantrel::WriteTextFile(path.toStdString(), contents.str(), failure)) {
         const QString why = QStringLiteral("Cannot write %1: %2")
-                                .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+                                .arg(path, QString::fromLocal8Bit(failure.c_str()));
         if (error) *error = why;
         status_->setText(why);
         return false;

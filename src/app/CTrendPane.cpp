@@ -10,6 +10,7 @@
 #include "app/CTrendChart.h"
 #include "platform/TextFile.h"
 #include "ui/FileDialogs.h"
+#include "ui/ImageFile.h"
 #include "ui/Services.h"
 
 namespace {
@@ -108,7 +109,9 @@ void CTrendPane::ExportPng() {
     const QString path = FileDialogs().SaveFileName(
         this, kPngCaption, QStringLiteral("PNG images (*.png)"), QStringLiteral("png"));
     if (path.isEmpty()) return;
-    if (!chart_->grab().save(path, "PNG"))
-        Messages().Show(this, QStringLiteral("Cannot write %1").arg(path), kPngCaption,
-                        MsgButtons::Ok, MsgIcon::Error);
+    std::string error;
+    if (!WriteImageFile(chart_->grab(), path, error, "PNG"))
+        Messages().Show(
+            this, QStringLiteral("Cannot write %1:\n%2").arg(path, QString::fromStdString(error)),
+            kPngCaption, MsgButtons::Ok, MsgIcon::Error);
 }

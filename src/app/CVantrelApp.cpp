@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
+#include <string>
 
 #include "app/CVantrelDlg.h"
 #include "serial/PumpMessages.h"
+#include "ui/ImageFile.h"
 
 int CVantrelApp::InitInstance() {
     // Waits on the line keep the window alive.
@@ -18,7 +21,10 @@ int CVantrelApp::InitInstance() {
             window.OnPollButton();
             // Let the page lay out the values it just received.
             QCoreApplication::processEvents();
-            window.grab().save(grabPath_);
+            std::string error;
+            if (!WriteImageFile(window.grab(), grabPath_, error))
+                std::fprintf(stderr, "vantrel: cannot write %s: %s\n",
+                             grabPath_.toLocal8Bit().constData(), error.c_str());
             window.close();
         });
     }

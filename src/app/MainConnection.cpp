@@ -58,7 +58,7 @@ void CVantrelDlg::SaveSetting(const char* name, int value) {
     Messages().Show(
         this,
         AppText::kSettingsNotSaved.arg(QString::fromStdString(store.path()),
-                                       QString::fromLocal8Bit(std::strerror(store.saveError()))),
+                                       QString::fromLocal8Bit(store.saveErrorText().c_str())),
         QString(), MsgButtons::Ok, MsgIcon::Warning);
 }
 

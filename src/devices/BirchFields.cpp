@@ -37,18 +37,24 @@ const std::array<RecordField<R>, 15> kFields{{
     Field<&R::ModelText>("ModelText"),
     Field<&R::Version>("Version", "\r\nv", &TextValue),
     Field<&R::ValueZ>("ValueZ", "\r\nz=", &Hex4Value),
-    Field<&R::InputType>("InputType", "", &BirchInputType, "s", &kInputTypeSetting),
+    Field<&R::InputType>("InputType", "", &BirchInputType, "s", &kInputTypeSetting, "s, p or 4"),
     Field<&R::KFactor>("KFactor", "\r\nk=", &DeviceFloatValue, "k", &kFixedPointSetting),
     Field<&R::Offset>("Offset", "\r\no=", &DeviceFloatValue, "o", &kFixedPointSetting),
-    Field<&R::PulseVolume>("PulseVolume", "\r\nx=", &DeviceFloatValue, "x", &kFixedPointSetting),
-    Field<&R::PulseWidth>("PulseWidth", "\r\nw=", &DeviceFloatValue, "w", &kFixedPointSetting),
+    Field<&R::PulseVolume>("PulseVolume", "\r\nx=", &DeviceFloatValue, "x", &kFixedPointSetting,
+                           "the dialog's volume a pulse times the factor of the unit "
+                           "PulseUnitsCode names: gallons 1, liters 3.785412, cubic feet "
+                           "0.1336806, cubic meters 0.003785412"),
+    Field<&R::PulseWidth>("PulseWidth", "\r\nw=", &DeviceFloatValue, "w", &kFixedPointSetting,
+                          "ms, 50-5000 in steps of 50"),
     Field<&R::ValueN>("ValueN", "\r\nn=", &DeviceFloatValue),
     Field<&R::CurrentRate>("CurrentRate", "\r\nf=", &NotBelowZero),
     Field<&R::ValueI>("ValueI", "\r\ni=", &NotBelowZero),
     Field<&R::ValueT>("ValueT", "\r\nt=", &Hex8Value),
     Field<&R::ValueY>("ValueY", "\r\ny=", &DeviceFloatValue),
-    Field<&R::UnitsCode>("UnitsCode", "\r\nu=", &Hex4LowByteFirstValue, "u", &kDecimalSetting),
-    Field<&R::PulseUnitsCode>("PulseUnitsCode", "\r\nd=", &PulseUnitsFromReport, "d", &kHexSetting),
+    Field<&R::UnitsCode>("UnitsCode", "\r\nu=", &Hex4LowByteFirstValue, "u", &kDecimalSetting,
+                         "1-8"),
+    Field<&R::PulseUnitsCode>("PulseUnitsCode", "\r\nd=", &PulseUnitsFromReport, "d", &kHexSetting,
+                              "0x00 cubic feet, 0x10 cubic meters, 0x20 gallons, 0x30 liters"),
 }};
 
 constexpr std::array<std::string_view, 7> kWriteOrder{

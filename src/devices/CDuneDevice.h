@@ -213,6 +213,7 @@ struct DuneFieldSetting {
 };
 std::optional<DuneFieldSetting> NetSettingOf(std::string_view field);
 // The ranges the Dune BN/MB's network settings take.
+inline constexpr int kDuneNetAddressMin = 0;
 inline constexpr int kDuneNetAddressMax = 255;
 inline constexpr int kDuneNetMaxMasterMax = 255;
 inline constexpr std::int32_t kDuneNetDeviceIdMax = 4194302;

@@ -16,7 +16,7 @@ using R = DuneRecord;
 // An 8-bit field seen as a 32-bit integer by the common face.
 template <std::uint8_t R::*Member>
 constexpr RecordField<R> ByteField(std::string_view name, std::string_view settingKey = {},
-                                   const FieldCodec* codec = nullptr) {
+                                   const FieldCodec* codec = nullptr, std::string_view takes = {}) {
     return {name,
             [](const R& r) { return FieldValue(std::int32_t{r.*Member}); },
             [](R& r, const FieldValue& v) {
@@ -26,7 +26,8 @@ constexpr RecordField<R> ByteField(std::string_view name, std::string_view setti
             {},
             nullptr,
             settingKey,
-            codec};
+            codec,
+            takes};
 }
 
 double NumberOf(const FieldValue& value) {
@@ -143,27 +144,32 @@ const std::array<RecordField<R>, 37> kFields{{
     Field<&R::Version>("Version"),
     ByteField<&R::N2Address>("N2Address"),
     ByteField<&R::NetworkAddress>("NetworkAddress"),
-    Field<&R::InputType>("InputType", {}, nullptr, "s", &kSensorSetting),
+    Field<&R::InputType>("InputType", {}, nullptr, "s", &kSensorSetting, "s or p"),
     Field<&R::KFactor>("KFactor", {}, nullptr, "k", &kFixedPointSetting),
     Field<&R::Offset>("Offset", {}, nullptr, "o", &kFixedPointSetting),
-    Field<&R::FlowFilter>("FlowFilter", {}, nullptr, "F", &kWholeNumberSetting),
-    Field<&R::FlowRateFactor>("FlowRateFactor", {}, nullptr, "H", &kScientificSetting),
+    Field<&R::FlowFilter>("FlowFilter", {}, nullptr, "F", &kWholeNumberSetting, "1-10"),
+    Field<&R::FlowRateFactor>("FlowRateFactor", {}, nullptr, "H", &kScientificSetting,
+                              "the unit's factor"),
     Field<&R::FlowRate>("FlowRate"),
-    Field<&R::FlowTotalFactor>("FlowTotalFactor", {}, nullptr, "Y", &kScientificSetting),
+    Field<&R::FlowTotalFactor>("FlowTotalFactor", {}, nullptr, "Y", &kScientificSetting,
+                               "the unit's factor"),
     Field<&R::FlowTotal>("FlowTotal"),
-    Field<&R::TempUnits>("TempUnits", {}, nullptr, "T", &kTempUnitsSetting),
+    Field<&R::TempUnits>("TempUnits", {}, nullptr, "T", &kTempUnitsSetting, "F or C"),
     Field<&R::Temp1>("Temp1"),
     Field<&R::Temp2>("Temp2"),
-    Field<&R::CalcMethod>("CalcMethod", {}, nullptr, "M", &kCalcMethodSetting),
-    Field<&R::EnergyFilter>("EnergyFilter", {}, nullptr, "E", &kWholeNumberSetting),
-    Field<&R::EnergyRateFactor>("EnergyRateFactor", {}, nullptr, "I", &kScientificSetting),
+    Field<&R::CalcMethod>("CalcMethod", {}, nullptr, "M", &kCalcMethodSetting,
+                          "T1<T2, T2<T1 or absolute"),
+    Field<&R::EnergyFilter>("EnergyFilter", {}, nullptr, "E", &kWholeNumberSetting, "1-10"),
+    Field<&R::EnergyRateFactor>("EnergyRateFactor", {}, nullptr, "I", &kScientificSetting,
+                                "the unit's factor"),
     Field<&R::EnergyRate>("EnergyRate"),
-    Field<&R::EnergyTotalFactor>("EnergyTotalFactor", {}, nullptr, "Z", &kScientificSetting),
+    Field<&R::EnergyTotalFactor>("EnergyTotalFactor", {}, nullptr, "Z", &kScientificSetting,
+                                 "the unit's factor"),
     Field<&R::EnergyTotal>("EnergyTotal"),
-    Field<&R::PulseSource>("PulseSource", {}, nullptr, "P", &kPulseSourceSetting),
-    Field<&R::UnitsPerPulse>("UnitsPerPulse", {}, nullptr, "u", &kShortFixedSetting),
-    Field<&R::PulseWidth>("PulseWidth", {}, nullptr, "w", &kWholeNumberSetting),
-    ByteField<&R::TempRange>("TempRange", "R", &kTempRangeSetting),
+    Field<&R::PulseSource>("PulseSource", {}, nullptr, "P", &kPulseSourceSetting, "flow or energy"),
+    Field<&R::UnitsPerPulse>("UnitsPerPulse", {}, nullptr, "u", &kShortFixedSetting, "up to 99999"),
+    Field<&R::PulseWidth>("PulseWidth", {}, nullptr, "w", &kWholeNumberSetting, "ms"),
+    ByteField<&R::TempRange>("TempRange", "R", &kTempRangeSetting, "0, 1 or 3"),
     ByteField<&R::NetworkProtocol>("NetworkProtocol"),
     ByteField<&R::BitRateCode>("BitRateCode"),
     Field<&R::DeviceName>("DeviceName"),

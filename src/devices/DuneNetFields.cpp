@@ -50,7 +50,7 @@ struct KeyRange {
 };
 constexpr std::array<KeyRange, 6> kRanges{{
     {'L', 0, 2},
-    {'A', 0, kDuneNetAddressMax},
+    {'A', kDuneNetAddressMin, kDuneNetAddressMax},
     {'B', 0, 3},
     {'X', 0, kDuneNetMaxMasterMax},
     {'Q', 1, 2},

@@ -8,11 +8,6 @@
 
 namespace {
 
-std::string_view SkipBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    return text;
-}
-
 double NumberOf(const FieldValue& value) {
     if (const double* d = std::get_if<double>(&value)) return *d;
     if (const std::int32_t* i = std::get_if<std::int32_t>(&value)) return *i;

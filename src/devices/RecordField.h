@@ -55,6 +55,10 @@ struct RecordField {
     // null when `allowed` holds for every record. Must return a subset of
     // `allowed` or `allowed` itself.
     const AllowedValues* (*allowedFor)(const Record&) = nullptr;
+    // What a setting takes, in words for the command line's help ("s, p or
+    // 4"), where no `allowed` says it; empty where nothing is said beyond
+    // its name.
+    std::string_view takes = {};
 
     bool IsSetting() const { return codec != nullptr && !settingKey.empty(); }
     const AllowedValues* AllowedFor(const Record& record) const {
@@ -90,6 +94,16 @@ constexpr RecordField<typename MemberAccess<Member>::Record> Field(
             codec,
             allowed,
             allowedFor};
+}
+
+// A table row for `Member` whose help says in words what it takes.
+template <auto Member>
+constexpr RecordField<typename MemberAccess<Member>::Record> Field(
+    std::string_view name, std::string_view replyKey, FieldValue (*decode)(std::string_view),
+    std::string_view settingKey, const FieldCodec* codec, std::string_view takes) {
+    auto field = Field<Member>(name, replyKey, decode, settingKey, codec);
+    field.takes = takes;
+    return field;
 }
 
 // The row of a list setting that `value` stands for: a row whose value it is

@@ -106,14 +106,16 @@ void CConfigAlderDlg::ShowParameters() {
 
 void CConfigAlderDlg::MatchTypeButtonsToRecord() {
     // The checked button must name the type Send writes. A Fern sensor kept
-    // from the instrument checks Fern; a button left from earlier that names
-    // another type than the one kept lets go.
+    // from the instrument checks Fern; a pulse sensor with no button of its
+    // type checked checks Grove, whose handler has just run (list and
+    // Calculate hidden, K and offset as read).
     const int checked = sensorType_->CheckedButton();
     if (record_.InputType == kInputFern) {
         if (checked != CSensorTypeGroup::kFernId)
             sensorType_->ShowFernSensor(record_.KFactor, record_.Offset);
-    } else if (checked && CSensorTypeGroup::InputTypeOf(checked) != record_.InputType) {
+    } else if (!checked || CSensorTypeGroup::InputTypeOf(checked) != record_.InputType) {
         sensorType_->UncheckAll();
+        if (record_.InputType == kInputPulse) SetCheck(CSensorTypeGroup::kGroveId, true);
     }
 }
 

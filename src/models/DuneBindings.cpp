@@ -118,19 +118,21 @@ public:
         for (const auto& f : FieldsOf<DuneRecord>()) {
             if (kind_ == DuneVariantKind::Net) {
                 const auto net = NetSettingOf(f.name);
-                fields.push_back(net ? SettingsField{f.name, net->settingKey, net->codec}
-                                     : SettingsField{f.name, f.settingKey, f.codec});
+                // A setting the BN/MB takes in its own form says only its name.
+                fields.push_back(
+                    net ? SettingsField{f.name, net->settingKey, net->codec}
+                        : SettingsField{f.name, f.settingKey, f.codec, f.allowed, f.takes});
                 continue;
             }
             if (kind_ != DuneVariantKind::N2) {
-                fields.push_back({f.name, f.settingKey, f.codec});
+                fields.push_back({f.name, f.settingKey, f.codec, f.allowed, f.takes});
                 continue;
             }
             // The N2 port has no sensor type setting, and its own number forms.
             const bool setting = f.IsSetting() && f.name != "TempRange";
             const FieldCodec* n2 = N2CodecOf(f.name);
             fields.push_back({f.name, setting ? f.settingKey : std::string_view(),
-                              setting ? (n2 ? n2 : f.codec) : nullptr});
+                              setting ? (n2 ? n2 : f.codec) : nullptr, f.allowed, f.takes});
         }
         return fields;
     }

@@ -22,6 +22,9 @@ class Instrument;
 struct ModelVariant {
     std::string_view cliName;  // --variant; "" for a model's only form
     char letter;               // the page's ProtocolSelect letter; 0 for none
+    // A form that keeps no totals of a model that has them (the Eskar's
+    // receivers).
+    bool withoutTotals = false;
 };
 
 struct ModelCapabilities {
@@ -52,6 +55,8 @@ const ModelVariant* VariantByName(const ModelBinding& binding, std::string_view 
 // The variant the page's ProtocolSelect letter names; the default for a
 // letter that names none.
 const ModelVariant& VariantByLetter(const ModelBinding& binding, char letter);
+// Whether the variant keeps totals that Clear Totals clears.
+bool HasTotals(const ModelBinding& binding, const ModelVariant& variant);
 // Every variant's name, "a|b|c"; empty for a model with one form.
 std::string VariantNames(const ModelBinding& binding);
 

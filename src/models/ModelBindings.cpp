@@ -24,7 +24,9 @@ constexpr std::array<ModelVariant, 5> kGroveForms{
 
 // The Eskar page's device-type list: sensor, pulse receiver, frequency
 // receiver.
-constexpr std::array<ModelVariant, 3> kEskarKinds{{{"sensor", 'S'}, {"pulse", 'P'}, {"freq", 'F'}}};
+// Only the sensor keeps totals.
+constexpr std::array<ModelVariant, 3> kEskarKinds{
+    {{"sensor", 'S'}, {"pulse", 'P', true}, {"freq", 'F', true}}};
 
 constexpr std::array<ModelBinding, 8> kBindings{{
     {Model::Alder, kOneForm, &PollAlder, &AlderSettingsRecord, nullptr, {}},
@@ -80,6 +82,10 @@ const ModelVariant* VariantByName(const ModelBinding& binding, std::string_view 
     for (const auto& variant : binding.variants)
         if (!variant.cliName.empty() && variant.cliName == cliName) return &variant;
     return nullptr;
+}
+
+bool HasTotals(const ModelBinding& binding, const ModelVariant& variant) {
+    return binding.clearTotals != nullptr && !variant.withoutTotals;
 }
 
 const ModelVariant& VariantByLetter(const ModelBinding& binding, char letter) {

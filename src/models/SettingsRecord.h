@@ -19,6 +19,7 @@ struct SettingsField {
     // The values the setting takes whatever the instrument (AllowedValues.h);
     // null for one that takes whatever its command carries.
     const AllowedValues* allowed = nullptr;
+    std::string_view takes = {};  // what the setting takes, for the help; may be empty
     bool IsSetting() const { return codec != nullptr && !settingKey.empty(); }
 };
 
@@ -80,7 +81,7 @@ public:
     std::vector<SettingsField> Fields() const override {
         std::vector<SettingsField> fields;
         for (const auto& f : FieldsOf<Record>())
-            fields.push_back({f.name, f.settingKey, f.codec, f.allowed});
+            fields.push_back({f.name, f.settingKey, f.codec, f.allowed, f.takes});
         return fields;
     }
     FieldValue Get(std::size_t field) const override {

@@ -57,8 +57,21 @@ bool MatchesReference(float meterValue, double referenceValue) {
     return meterValue == static_cast<float>(referenceValue);
 }
 
+std::string ComparedReferenceLine(const ModbusReference& reference) {
+    std::string given;
+    std::string missing;
+    for (const ModbusReferenceField& field : kModbusReferenceFields) {
+        std::string& list = reference.*field.value ? given : missing;
+        if (!list.empty()) list += ", ";
+        list += field.name;
+    }
+    std::string line = "Reference values compared: " + (given.empty() ? "none" : given);
+    if (!missing.empty()) line += " (" + missing + " not given)";
+    return line + ".";
+}
+
 bool RunModbusReadback(CModbusClient& client, const std::optional<ModbusReference>& reference,
-                       const std::function<void(const std::string&)>& addLine) {
+                       const std::function<void(const std::string&)>& addLine, bool sayCompared) {
     bool passed = true;
     for (int pass = 0; pass < kReadbackPasses; ++pass) {
         if (client.ReadHoldingRegisters(0, kReadbackRegisters) == 0) {
@@ -69,11 +82,18 @@ bool RunModbusReadback(CModbusClient& client, const std::optional<ModbusReferenc
         for (const ModbusMapRow& row : kMap) {
             const float value = client.RegisterFloat(row.firstRegister);
             addLine(ModbusValueLine(row.name, value));
-            if (reference && row.reference && !MatchesReference(value, (*reference).*row.reference))
+            if (!reference || !row.reference) continue;
+            if (const auto& wanted = (*reference).*row.reference;
+                wanted && !MatchesReference(value, *wanted))
                 passed = false;
         }
     }
-    if (!reference) addLine(std::string(kNoReference));
+    const bool anyGiven = reference && (reference->kFactor || reference->offset ||
+                                        reference->flowFilter || reference->energyFilter);
+    if (!anyGiven)
+        addLine(std::string(kNoReference));
+    else if (sayCompared)
+        addLine(ComparedReferenceLine(*reference));
     addLine(std::string(passed ? kTestPassed : kReadError));
     return passed;
 }

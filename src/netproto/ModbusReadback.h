@@ -18,7 +18,7 @@ struct ModbusMapRow {
     std::string_view name;  // the line reads "<name> = %f"
     int firstRegister;
     // The reference value the row is compared with; null for none.
-    double ModbusReference::*reference;
+    std::optional<double> ModbusReference::*reference;
 };
 
 // The 22 values, two registers each, low word first.
@@ -38,10 +38,17 @@ std::string ModbusValueLine(std::string_view name, float value);
 // the form the meter keeps it in.
 bool MatchesReference(float meterValue, double referenceValue);
 
+// "Reference values compared: KFactor, Offset (FlowFilter, EnergyFilter not
+// given)."
+std::string ComparedReferenceLine(const ModbusReference& reference);
+
 // Runs the three passes over `client` (framing and port set by the caller),
 // handing each line to `addLine` as it comes. Without a reference only the
-// replies are judged. True when the test passed.
+// replies are judged; with one, only the values it gives are compared, and
+// with `sayCompared` the line of ComparedReferenceLine comes before the
+// verdict. True when the test passed.
 bool RunModbusReadback(CModbusClient& client, const std::optional<ModbusReference>& reference,
-                       const std::function<void(const std::string&)>& addLine);
+                       const std::function<void(const std::string&)>& addLine,
+                       bool sayCompared = false);
 
 }  // namespace vantrel::netproto

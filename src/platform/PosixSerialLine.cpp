@@ -153,6 +153,10 @@ void PosixSerialLine::setDtr(bool asserted) {
         Fail(errno);
 }
 
+void PosixSerialLine::purgeInput() {
+    if (::tcflush(fd_, TCIFLUSH) != 0) Fail(errno);
+}
+
 void PosixSerialLine::purge() {
     if (::tcflush(fd_, TCIOFLUSH) != 0) Fail(errno);
 }

@@ -22,6 +22,7 @@ public:
 
     ConfigureResult configure(int baud) override;
     void setDtr(bool asserted) override;
+    void purgeInput() override;
     void purge() override;
     std::size_t write(const std::uint8_t* data, std::size_t len) override;
     std::size_t readSome(std::uint8_t* buf, std::size_t max, Duration timeout) override;

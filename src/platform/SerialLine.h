@@ -28,12 +28,18 @@ public:
     // Raw 8N1 at `baud`, no flow control, DTR and RTS asserted.
     virtual ConfigureResult configure(int baud) = 0;
     virtual void setDtr(bool asserted) = 0;
-    // Discard whatever waits in the receive and transmit buffers.
+    // Discard what has been received and not yet read. What was written is
+    // never touched: it reaches the far end.
+    virtual void purgeInput() = 0;
+    // Discard the receive buffer and whatever the transmit side still holds.
+    // On a pseudo-terminal that includes bytes the kernel is still handing to
+    // the peer, which outputPending() cannot see: only for bytes that are to
+    // be given up.
     virtual void purge() = 0;
     // Returns the number of bytes accepted.
     virtual std::size_t write(const std::uint8_t* data, std::size_t len) = 0;
     // Bytes accepted by write() that the device has not yet sent; 0 where
-    // the device cannot tell (a pseudo-terminal hands them on at once).
+    // the device cannot tell (a pseudo-terminal).
     virtual std::size_t outputPending() const { return 0; }
     // Waits at most `timeout` for the first byte, then returns at once with
     // every byte already received (up to `max`). 0 means nothing arrived.

@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <memory>
 #include <sstream>
+
+#include "platform/FileTarget.h"
+#include "platform/TextFile.h"
 
 namespace vantrel {
 namespace {
@@ -124,31 +128,44 @@ void SettingsStore::ResetUser() {
     UserStore().reset();
 }
 
-bool SettingsStore::IsForeignFile() const {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return false;
+std::optional<std::string> SettingsStore::ReadFile(const std::string& path) {
+    // A store that is a pipe or a device reads as holding nothing, at once.
+    std::string text;
+    std::string error;
+    if (!ReadTextFile(path, text, error, std::chrono::milliseconds(0))) return std::nullopt;
+    return text;
+}
+
+bool SettingsStore::IsForeignFile(const std::string& path) {
+    if (::access(path.c_str(), F_OK) != 0) return false;
+    // A file there that cannot be read (too large, not ours to read) is not
+    // one we can keep either: it is moved aside, not written over.
+    const auto text = ReadFile(path);
+    if (!text) return true;
+    std::istringstream in(*text);
     std::string line;
     std::getline(in, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line != kHeader;
 }
 
-void SettingsStore::KeepForeignFile() const {
+void SettingsStore::KeepForeignFile(const std::string& path) {
     // A file that is not ours (or whose first line was damaged) is moved
     // aside rather than overwritten, so nothing a user had there is lost:
     // settings.reg.unreadable, then .unreadable.2, .3 and so on.
-    if (!IsForeignFile()) return;
+    if (!IsForeignFile(path)) return;
     constexpr int kMostKept = 100;
-    std::string aside = path_ + ".unreadable";
+    std::string aside = path + ".unreadable";
     for (int n = 2; n <= kMostKept && ::access(aside.c_str(), F_OK) == 0; ++n)
-        aside = path_ + ".unreadable." + std::to_string(n);
-    ::rename(path_.c_str(), aside.c_str());
+        aside = path + ".unreadable." + std::to_string(n);
+    ::rename(path.c_str(), aside.c_str());
 }
 
 SettingsStore::Tree SettingsStore::load() const {
     Tree tree;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return tree;
+    const auto text = ReadFile(path_);
+    if (!text) return tree;
+    std::istringstream in(*text);
     std::string line;
     if (!std::getline(in, line)) return tree;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -174,18 +191,28 @@ SettingsStore::Tree SettingsStore::load() const {
 }
 
 bool SettingsStore::save(const Tree& tree) const {
-    // errno of the step that failed, for the user to be told where and why.
+    // errno of the step that failed, and the words for it, for the user to
+    // be told where and why.
     saveError_ = 0;
+    saveErrorText_.clear();
     errno = 0;
     if (Save(tree)) return true;
     saveError_ = errno != 0 ? errno : EIO;
+    if (saveErrorText_.empty()) saveErrorText_ = std::strerror(saveError_);
     return false;
 }
 
 bool SettingsStore::Save(const Tree& tree) const {
     const std::size_t slash = path_.rfind('/');
     if (slash != std::string::npos && !MakeDirs(path_.substr(0, slash))) return false;
-    KeepForeignFile();
+    // The store follows a link to where the file really is; a store path
+    // that is a device, a pipe or a folder is left alone.
+    const auto target = ResolveFileTarget(path_, saveErrorText_);
+    if (!target) {
+        if (errno == 0) errno = EINVAL;
+        return false;
+    }
+    KeepForeignFile(target->path);
     std::ostringstream text;
     text << kHeader << "\n";
     for (const auto& [key, values] : tree) {
@@ -200,39 +227,7 @@ bool SettingsStore::Save(const Tree& tree) const {
             text << "\n";
         }
     }
-    const std::string data = text.str();
-    const std::string temp = path_ + ".tmp." + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            errno = err;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // The data must be on disk before the rename makes it the store.
-    int err = ::fsync(fd) == 0 ? 0 : errno;
-    // Closed also when the sync failed, so no descriptor is left behind.
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) {
-        ::unlink(temp.c_str());
-        errno = err;
-        return false;
-    }
-    if (::rename(temp.c_str(), path_.c_str()) != 0) {
-        err = errno;
-        ::unlink(temp.c_str());
-        errno = err;
-        return false;
-    }
-    return true;
+    return WriteTextFile(target->path, text.str(), saveErrorText_, 0600);
 }
 
 bool SettingsStore::keyExists(const std::string& key) const {

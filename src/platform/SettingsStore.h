@@ -25,6 +25,9 @@ public:
     const std::string& path() const { return path_; }
     // errno of the last write that could not be saved; 0 after a saved one.
     int saveError() const { return saveError_; }
+    // The same in words (a store path that is no regular file is refused
+    // with its own reason).
+    const std::string& saveErrorText() const { return saveErrorText_; }
 
     bool keyExists(const std::string& key) const;
     bool createKey(const std::string& key);
@@ -38,12 +41,14 @@ private:
     using Tree = std::map<std::string, std::map<std::string, Bytes>>;
     Tree load() const;
     bool save(const Tree& tree) const;
-    bool IsForeignFile() const;
+    static std::optional<std::string> ReadFile(const std::string& path);
+    static bool IsForeignFile(const std::string& path);
+    static void KeepForeignFile(const std::string& path);
     bool Save(const Tree& tree) const;
-    void KeepForeignFile() const;
 
     std::string path_;
     mutable int saveError_ = 0;
+    mutable std::string saveErrorText_;
 };
 
 // Canonical form of a key path: backslash-separated, no leading or trailing

@@ -1,6 +1,8 @@
 #include "platform/TextFile.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -8,65 +10,121 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/FileTarget.h"
+
 namespace vantrel {
 
 namespace {
-// A settings file is a few kilobytes; anything far larger is not one.
-constexpr std::size_t kMaxRead = 16 * 1024 * 1024;
-}  // namespace
 
-bool ReadTextFile(const std::string& path, std::string& text, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    text.clear();
+// Reads what `fd` gives until its end. A pipe or terminal (opened without
+// blocking) is waited for at most `idleLimit` at a time, so a pipe that no
+// program writes to ends in an error instead of a hang.
+bool ReadAll(int fd, bool waitForData, std::chrono::milliseconds idleLimit, std::string& text,
+             std::string& error) {
     std::array<char, 8192> buffer{};
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = std::strerror(errno);
-            ::close(fd);
-            return false;
+        if (waitForData) {
+            pollfd p{fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, static_cast<int>(idleLimit.count()));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready < 0) {
+                error = std::strerror(errno);
+                return false;
+            }
+            if (ready == 0) {
+                char seconds[32];
+                std::snprintf(seconds, sizeof seconds, "%.1f",
+                              static_cast<double>(idleLimit.count()) / 1000.0);
+                error = std::string("nothing arrived from it for ") + seconds +
+                        " s (a pipe that no program writes to?)";
+                return false;
+            }
         }
-        if (n == 0) break;
-        text.append(buffer.data(), static_cast<std::size_t>(n));
-        if (text.size() > kMaxRead) {
-            error = "file too large";
-            ::close(fd);
-            return false;
+        // Everything there is now; back to waiting when a pipe runs dry.
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && waitForData && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+            if (n < 0) {
+                error = std::strerror(errno);
+                return false;
+            }
+            if (n == 0) return true;
+            text.append(buffer.data(), static_cast<std::size_t>(n));
+            if (text.size() > kMaxTextFileSize) {
+                error = "file too large";
+                return false;
+            }
         }
     }
-    ::close(fd);
-    return true;
 }
 
-bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
+bool WriteAll(int fd, std::string_view text) {
     std::size_t done = 0;
-    int err = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            err = errno;
-            break;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
         }
         done += static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+}  // namespace
+
+bool ReadTextFile(const std::string& path, std::string& text, std::string& error,
+                  std::chrono::milliseconds idleLimit) {
+    text.clear();
+    // Not blocking: opening a pipe with no writer would otherwise wait for
+    // one forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = "it is a folder, not a file";
+        ::close(fd);
+        return false;
+    }
+    const bool ok = ReadAll(fd, !S_ISREG(st.st_mode), idleLimit, text, error);
+    ::close(fd);
+    if (!ok) text.clear();
+    return ok;
+}
+
+bool WriteTextFile(const std::string& path, std::string_view text, std::string& error,
+                   mode_t newFileMode) {
+    const auto target = ResolveFileTarget(path, error);
+    if (!target) return false;
+    std::string temp;
+    const int fd = CreateFileBeside(target->path, newFileMode, temp);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    int err = 0;
+    if (target->mode && ::fchmod(fd, *target->mode) != 0) err = errno;
+    if (err == 0 && !WriteAll(fd, text)) err = errno;
+    // The data must be on disk before the rename makes it the file.
     if (err == 0 && ::fsync(fd) != 0) err = errno;
+    // Closed also after a failure, so no descriptor is left behind.
     if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+    if (err == 0 && ::rename(temp.c_str(), target->path.c_str()) != 0) err = errno;
     if (err != 0) {
         ::unlink(temp.c_str());
         error = std::strerror(err);
+        errno = err;
         return false;
     }
     return true;

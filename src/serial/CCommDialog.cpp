@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/TerminalDevice.h"
 #include "serial/CDeviceWatch.h"
 #include "serial/PortCatalog.h"
 
@@ -94,6 +95,13 @@ bool CCommDialog::UseNamedPath() {
     const QFileInfo info(path);
     if (!info.isAbsolute() || !info.exists()) {
         device_->setText(QStringLiteral("No device at %1").arg(path));
+        return false;
+    }
+    // Only a serial port is kept for later runs: a file or another kind of
+    // device (/dev/zero) would fail at every start.
+    if (std::string why; !vantrel::IsTerminalDevice(path.toStdString(), why)) {
+        device_->setText(QStringLiteral("%1 is not a serial port: %2")
+                             .arg(path, QString::fromLocal8Bit(why.c_str())));
         return false;
     }
     const int port = ports_.AssignPath(path.toStdString());

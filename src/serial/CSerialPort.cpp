@@ -43,11 +43,14 @@ int CSerialPort::Open() {
             return -2;
     }
     PulseDtr();
-    if (line_) line_->purge();
+    if (line_) ClearBuffers();
     return 0;
 }
 
+// The last command (a clear, a new address) may still be leaving: it goes
+// out whole before the device is let go.
 int CSerialPort::Close() {
+    DrainOutput();
     line_.reset();
     return 0;
 }
@@ -56,11 +59,25 @@ int CSerialPort::Purge() {
     if (!line_) return -1;
     DrainOutput();
     if (!line_) return -1;
-    line_->purge();
+    ClearBuffers();
     return 0;
 }
 
+// Once drained the transmit side holds nothing of ours; it is flushed only
+// when bytes are still reported there (a drain that gave up on a stalled
+// line). A flush with nothing reported would drop what a pseudo-terminal is
+// still handing to its peer.
+void CSerialPort::ClearBuffers() {
+    if (line_->outputPending() > 0) {
+        line_->purge();
+    } else {
+        line_->purgeInput();
+    }
+}
+
+// DTR drops only once what was written has left, so no command is cut by it.
 void CSerialPort::PulseDtr() {
+    DrainOutput();
     if (!line_) return;
     clock_->sleep(std::chrono::milliseconds(10));
     line_->setDtr(false);
@@ -97,7 +114,10 @@ int CSerialPort::Write(const void* data, std::size_t& length) {
         length = 0;
         return -1;
     }
-    line_->purge();
+    // Only what was received: bytes written before are on their way to the
+    // instrument, and the command that follows may need them (a wake byte,
+    // a write key).
+    line_->purgeInput();
     const std::size_t written = line_->write(static_cast<const std::uint8_t*>(data), length);
     if (tap_ && written > 0)
         tap_(TapDirection::Sent, std::string_view(static_cast<const char*>(data), written),
@@ -108,11 +128,11 @@ int CSerialPort::Write(const void* data, std::size_t& length) {
     return 0;
 }
 
-// A purge empties the transmit queue too, so bytes written earlier must
-// have left it first (at 300 bit/s a character takes 33 ms). Waited in pumped
-// slices, for no longer than a write may take: 1 s plus 1 s a byte. The
-// pacing of the drivers is unchanged: a paced character has long left by the
-// time its pause is over.
+// Bytes written earlier leave the transmit queue before anything that could
+// cut them: a purge, a DTR pulse, a close, the next command (at 300 bit/s a
+// character takes 33 ms). Waited in pumped slices, for no longer than a
+// write may take: 1 s plus 1 s a byte. The pacing of the drivers is
+// unchanged: a paced character has long left by the time its pause is over.
 void CSerialPort::DrainOutput() {
     if (!line_) return;
     const std::size_t pending = line_->outputPending();

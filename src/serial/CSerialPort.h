@@ -1,6 +1,8 @@
 #pragma once
 // The one serial line of the program: open at a port number and speed,
-// purging writes, reads that end on quiet time or a marker, the DTR pulse.
+// writes that first drop what was received, reads that end on quiet time or
+// a marker, the DTR pulse. What was written is never thrown away while it
+// can still leave.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -113,6 +115,8 @@ private:
     std::size_t Request(char* into, std::size_t room);
     // Waits, pumping, until the bytes written so far are on the wire.
     void DrainOutput();
+    // Empties the receive side, and the transmit side if it holds bytes.
+    void ClearBuffers();
     void LineGone();
     void MarkExchange(ExchangeMark::Kind kind, const char* operation);
 

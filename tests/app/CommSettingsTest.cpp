@@ -49,24 +49,55 @@ TEST(CommDialog, NamedDevicePathGetsANumberAndIsSelected) {
     FakePorts ports;
     ports.ports = {1};
     CCommDialog dialog(ports, 1);
-    QTemporaryFile device;
-    ASSERT_TRUE(device.open());
+    vantrel::testing::PtyPair pty;
+    ASSERT_FALSE(pty.path.empty());
+    const QString device = QString::fromStdString(pty.path);
 
     dialog.PathField()->setText("/no/such/device");
     EXPECT_FALSE(dialog.UseNamedPath());
     EXPECT_TRUE(dialog.DeviceText().startsWith("No device at /no/such/device"));
     EXPECT_TRUE(ports.assigned.empty());
 
-    dialog.PathField()->setText(device.fileName());
+    dialog.PathField()->setText(device);
     EXPECT_TRUE(dialog.UseNamedPath());
-    EXPECT_EQ(ports.assigned, std::vector<std::string>{device.fileName().toStdString()});
+    EXPECT_EQ(ports.assigned, std::vector<std::string>{pty.path});
     EXPECT_EQ(dialog.SelectedPort(), 101);
     EXPECT_EQ(Entries(dialog), QStringList({"Comm 1", "Comm 101"}));
     // Enter in the path field names the device; it does not confirm the dialog.
-    dialog.PathField()->setText(device.fileName());
+    dialog.PathField()->setText(device);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(dialog.PathField(), &enter);
     EXPECT_EQ(dialog.result(), 0);
+}
+
+// Only a serial port is given a number and kept: a file or another kind of
+// device is refused before anything is stored.
+TEST(CommDialog, APathThatIsNoSerialPortIsRefusedBeforeItIsStored) {
+    FakePorts ports;
+    ports.ports = {1};
+    CCommDialog dialog(ports, 1);
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    const struct {
+        QString path;
+        QString shown;
+    } cases[] = {
+        {"/dev/zero",
+         "/dev/zero is not a serial port: it is a device of another kind, not a serial port or "
+         "terminal"},
+        {"/dev/null",
+         "/dev/null is not a serial port: it is a device of another kind, not a serial port or "
+         "terminal"},
+        {file.fileName(), file.fileName() + " is not a serial port: it is not a device"},
+    };
+    for (const auto& c : cases) {
+        dialog.PathField()->setText(c.path);
+        EXPECT_FALSE(dialog.UseNamedPath()) << c.path.toStdString();
+        EXPECT_EQ(dialog.DeviceText(), c.shown);
+        EXPECT_EQ(dialog.PathField()->text(), c.path);  // left for the user to correct
+    }
+    EXPECT_TRUE(ports.assigned.empty());
+    EXPECT_EQ(Entries(dialog), QStringList({"Comm 1"}));
 }
 
 TEST_F(MainWindowTest, CommSettingsOkStoresThePortAndReopens) {

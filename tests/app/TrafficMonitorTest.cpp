@@ -1,6 +1,10 @@
 // View > Traffic Monitor: the poll's bytes grouped under its exchange, in
 // their colours and marks; pause, find, copy, save, clear; and nothing
 // listening once the pane is closed.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
@@ -121,6 +125,23 @@ TEST_F(TrafficMonitorTest, ShowsEachExchangeWithItsLinesPausesFindsCopiesAndSave
     monitor.SaveAs();
     EXPECT_EQ(monitor.StatusText(), "Saved 0 MS/TP frames to " + dir.filePath("traffic"));
     EXPECT_FALSE(monitor.SaveTo(dir.filePath("none/x.txt"), CTrafficMonitor::SaveFormat::Text));
+    // Only a regular file is written: a pipe (even one that something
+    // reads) is refused, in either format, and stays a pipe.
+    const std::string pipe = dir.filePath("pipe").toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (auto format :
+         {CTrafficMonitor::SaveFormat::Text, CTrafficMonitor::SaveFormat::MsTpCapture}) {
+        EXPECT_FALSE(monitor.SaveTo(dir.filePath("pipe"), format));
+        EXPECT_EQ(monitor.StatusText(),
+                  "Cannot write " + dir.filePath("pipe") +
+                      ": it is a pipe, not a regular file; nothing was written to it");
+    }
+    ::close(reader);
+    struct stat st {};
+    ASSERT_EQ(::stat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
     monitor.Clear();
     EXPECT_EQ(view->topLevelItemCount(), 0);

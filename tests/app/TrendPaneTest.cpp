@@ -2,6 +2,10 @@
 // every successful poll adds one point per value and a failed poll none;
 // the export writes every point. Also what the window adds to a dialog's
 // report: the settings as the dialog shows them and one poll's values.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QTemporaryDir>
 
@@ -95,6 +99,36 @@ TEST_F(MainWindowTest, TheTrendExportsEveryPointAsCsv) {
     std::string png;
     ASSERT_TRUE(vantrel::ReadTextFile(dir.filePath("trend.png").toStdString(), png, error));
     EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+// An export named over a pipe (here one that something reads) is refused
+// with the reason, and the pipe is still a pipe.
+TEST_F(MainWindowTest, TheTrendExportsOnlyToRegularFiles) {
+    UseInstrument("birch");
+    CVantrelDlg& w = Start();
+    Select(Model::Birch);
+    w.show();
+    w.ShowTrend(true);
+    w.OnPollButton();
+    QTemporaryDir dir;
+    const std::string pipe = dir.filePath("pipe").toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ScriptedFileDialogService files;
+    SetFileDialogService(&files);
+    files.paths = {dir.filePath("pipe"), dir.filePath("pipe")};
+    w.TrendPane()->ExportCsv();
+    w.TrendPane()->ExportPng();
+    SetFileDialogService(nullptr);
+    ::close(reader);
+    ASSERT_EQ(messages.boxes.size(), 2u);
+    for (const auto& box : messages.boxes)
+        EXPECT_EQ(box.text, "Cannot write " + dir.filePath("pipe") +
+                                ":\nit is a pipe, not a regular file; nothing was written to it");
+    struct stat st {};
+    ASSERT_EQ(::stat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(MainWindowTest, PauseFreezesTheViewWhileRecordingGoesOn) {

@@ -28,6 +28,20 @@ class Dune(clitest.CliTestCase):
                 self.assertEqual("N2Address" in out, variant == "n2")
                 self.assertEqual(sim.stop(), 0)
 
+    def test_text_output_is_plain_text_and_json_keeps_the_page_strings(self):
+        """The terminal gets what the page shows, not its markup."""
+        text = self.dune("poll", variant="n2")
+        self.assertEqual(text.returncode, 0, text.stderr)
+        lines = dict(line.split(": ", 1) for line in text.stdout.splitlines())
+        self.assertRegex(lines["Temperature1"], "^\\d+\\.\\d\\d \u00b0 F$")
+        self.assertEqual(lines["N2Address"],
+                         "Target N2 Addr is 248 (Change)   N2 Advanced Settings")
+        self.assertNotIn("&", text.stdout)
+        self.assertNotRegex(text.stdout, r"</?[a-zA-Z][^>]*>")
+        as_json = json.loads(self.dune("poll", "--json", variant="n2").stdout)
+        self.assertRegex(as_json["Temperature1"], r" &#176; F$")
+        self.assertIn("&nbsp;&nbsp; <a href=", as_json["N2Address"])
+
     def test_the_wrong_device_type_is_named(self):
         sim = self.start_sim("--model", "dune", "--variant", "plain")
         result = self.dune("poll", variant="bn", device=sim.path)

@@ -43,6 +43,11 @@ class Eskar(clitest.CliTestCase):
             (["poll", "--model", "eskar", "--demo", "--write-key", "0D0A"], "--write-key"),
             (["poll", "--model", "eskar", "--demo", "--write-key", "A5"], "--write-key"),
             (["poll", "--model", "eskar", "--variant", "wind", "--demo"], "sensor|pulse|freq"),
+            # Only the sensor keeps totals, as in the window.
+            (["clear", "--model", "eskar", "--variant", "pulse", "--demo"],
+             "the Eskar (variant pulse) has no totals to clear"),
+            (["clear", "--model", "eskar", "--variant", "freq", "--demo"],
+             "the Eskar (variant freq) has no totals to clear"),
         ]
         for args, complaint in cases:
             with self.subTest(args=args):

@@ -68,13 +68,15 @@ class ModbusInteropTest(clitest.CliTestCase):
                 device = self.start_slave(framing)
                 result, lines = self.readback(device, framing, *REFERENCE)
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-                self.assertEqual(len(lines), 3 * 22 + 2)
+                self.assertEqual(len(lines), 3 * 22 + 3)
                 self.assertEqual(lines[0], "Temp1 = 68.500000")
                 self.assertEqual(lines[7], "KFactor = 0.577369")
                 self.assertEqual(lines[8], "Offset = -0.125000")
                 self.assertEqual(lines[11], "TempFilter = 0.750000")
                 self.assertEqual(lines[22:44], lines[0:22])
-                self.assertEqual(lines[-2:], ["Test Passed!", "PASS"])
+                self.assertEqual(lines[-3:], [
+                    "Reference values compared: KFactor, Offset, FlowFilter, EnergyFilter.",
+                    "Test Passed!", "PASS"])
 
     def test_the_wrong_framing_fails_every_pass(self):
         device = self.start_slave("rtu")
@@ -109,6 +111,24 @@ class ModbusInteropTest(clitest.CliTestCase):
                 self.assertEqual(lines[-3:], [
                     "No reference values were compared; only the replies were checked.",
                     "Test Passed!", "PASS"])
+
+    def test_only_the_references_given_are_compared(self):
+        """The demo meter's energy filter is 0.5: leaving it out compares
+        the other three only; giving it wrong fails."""
+        given = ["--reference", "KFactor=1", "--reference", "Offset=0",
+                 "--reference", "FlowFilter=0.5"]
+        cases = [
+            (given, "Reference values compared: KFactor, Offset, FlowFilter "
+                    "(EnergyFilter not given).", "Test Passed!", "PASS"),
+            (given + ["--reference", "EnergyFilter=0"], "Reference values compared: KFactor, "
+             "Offset, FlowFilter, EnergyFilter.", "Error Reading Device!", "FAIL"),
+        ]
+        for references, compared, verdict, result_line in cases:
+            with self.subTest(references=references):
+                result = self.cli("modbus-readback", "--demo", "--framing", "rtu", *references)
+                lines = result.stdout.splitlines()
+                self.assertEqual(lines[-3:], [compared, verdict, result_line], result.stderr)
+                self.assertEqual(result.returncode, 0 if result_line == "PASS" else 1)
 
     def readback_demo(self, framing):
         result = self.cli("modbus-readback", "--demo", "--framing", framing)

@@ -2,7 +2,13 @@
 set through vantrel-sim or the demo, and the N2 address change, which later
 commands follow with --n2-address."""
 
+import os
+import re
+
 import clitest
+
+# The bytes of a sent chunk in a trace listing.
+SENT = re.compile(r"(?m)^  \S+ \+\S+ >>  ((?:[0-9A-F]{2} ?)+)")
 
 
 class PortSettings(clitest.CliTestCase):
@@ -32,6 +38,27 @@ class PortSettings(clitest.CliTestCase):
                          '{"Address": "42", "BaudRate": "19200", "Format": "ASCII"}')
         self.assertEqual(sim.stop(), 0)
 
+    def test_address_takes_the_range_of_the_instruments_setting(self):
+        """0 to 255, as the meter's NetworkAddress: 0 goes out too (whether
+        the meter keeps it is its own business; this simulated one does
+        not), and the port reading 0 back as 1 is said."""
+        sim = self.start_sim("--model", "dune", "--variant", "bn")
+        taken = self.settings("bn", "--address", "255", device=sim.path)
+        self.assertEqual(taken.returncode, 0, taken.stderr)
+        self.assertEqual(taken.stdout.splitlines()[0], "Current Address: 255")
+        trace = os.path.join(self.tmp, "trace.txt")
+        zero = self.settings("bn", "--address", "0", "--trace", trace, device=sim.path)
+        self.assertIn("note: the port reads address 0 back as 1", zero.stderr)
+        with open(trace) as f:
+            sent = b"".join(bytes.fromhex(m.group(1)) for m in SENT.finditer(f.read()))
+        self.assertIn(b"A=0\r", sent)
+        self.assertEqual(zero.stdout.splitlines()[0], "Current Address: 255")
+        self.assertEqual(zero.returncode, 1)
+        self.assertIn("the instrument did not take address 0", zero.stderr)
+        refused = self.settings("bn", "--address", "256")
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("--address takes 0 to 255", refused.stderr)
+
     def test_a_setting_the_instrument_did_not_take_fails(self):
         # The plain Dune has no network port: every read shows Err.
         sim = self.start_sim("--model", "dune", "--variant", "plain")
@@ -40,8 +67,8 @@ class PortSettings(clitest.CliTestCase):
         self.assertIn("Current Address: Err", result.stdout)
 
     def test_usage_errors(self):
-        for args in (("--format", "RTU"), ("--bit-rate", "4800"), ("--address", "0"),
-                     ("--address",), ("--speed", "1")):
+        for args in (("--format", "RTU"), ("--bit-rate", "4800"), ("--address", "256"),
+                     ("--address", "-1"), ("--address",), ("--speed", "1")):
             with self.subTest(args=args):
                 result = self.settings("bn", *args)
                 self.assertEqual(result.returncode, 2, result.stderr)

@@ -5,6 +5,7 @@ nothing; report --pdf writes a one-page commissioning record."""
 import json
 import os
 import re
+import stat
 
 import clitest
 
@@ -69,6 +70,46 @@ class SettingsFile(clitest.CliTestCase):
         result = self.cli("report", "--model", "cedar", "--demo")
         self.assertEqual(result.returncode, 2)
         self.assertIn("give --pdf FILE", result.stderr)
+
+    def test_only_regular_files_are_written_and_links_are_followed(self):
+        """A saved file or report goes only where a regular file is or will
+        be: a pipe, a folder or a link to a device is refused before the
+        instrument is read (exit 2) and stays as it was; a link is followed
+        and stays a link."""
+        pipe = os.path.join(self.tmp, "pipe")
+        os.mkfifo(pipe)
+        folder = os.path.join(self.tmp, "folder")
+        os.mkdir(folder)
+        to_device = os.path.join(self.tmp, "to-device")
+        os.symlink("/dev/null", to_device)
+        cases = [
+            (pipe, "it is a pipe, not a regular file"),
+            (folder, "it is a folder, not a regular file"),
+            (to_device, "it leads to a device, not a regular file"),
+            (os.path.join(self.tmp, "none", "x.json"), "No such file or directory"),
+        ]
+        for path, why in cases:
+            for args in (("get", "--model", "birch", "--demo", "--save", path),
+                         ("report", "--model", "cedar", "--demo", "--pdf", path)):
+                with self.subTest(command=args[0], path=os.path.basename(path)):
+                    result = self.cli(*args)
+                    self.assertEqual(result.returncode, 2, result.stdout)
+                    self.assertIn("cannot write %s: %s" % (path, why), result.stderr)
+                    self.assertEqual(result.stdout, "")
+        self.assertTrue(stat.S_ISFIFO(os.lstat(pipe).st_mode))
+        self.assertTrue(os.path.isdir(folder))
+        self.assertEqual(os.readlink(to_device), "/dev/null")
+
+        elsewhere = os.path.join(self.tmp, "elsewhere.json")
+        with open(elsewhere, "w", encoding="ascii") as f:
+            f.write("old")
+        link = os.path.join(self.tmp, "link.json")
+        os.symlink(elsewhere, link)
+        result = self.cli("get", "--model", "birch", "--demo", "--save", link)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(os.path.islink(link))
+        with open(elsewhere, encoding="ascii") as f:
+            self.assertEqual(json.load(f)["model"], "Birch")
 
 
 if __name__ == "__main__":

@@ -74,10 +74,23 @@ class Trace(clitest.CliTestCase):
         result = self.cli("poll", "--model", "birch", "--demo", "--trace")
         self.assertEqual(result.returncode, 2)
         self.assertIn("--trace needs a file name", result.stderr)
-        result = self.cli("poll", "--model", "birch", "--demo", "--trace",
-                          os.path.join(self.tmp, "no-such-folder", "trace.txt"))
-        self.assertEqual(result.returncode, 1)
-        self.assertIn("cannot write the trace", result.stderr)
+        # A trace that could not be written is refused before anything is
+        # sent: a set never goes out with its trace lost afterwards.
+        sim = self.start_sim("--model", "birch")
+        for path, why in ((os.path.join(self.tmp, "no-such-folder", "trace.txt"),
+                           "No such file or directory"),
+                          (self.tmp, "it is a folder, not a regular file; nothing was "
+                                     "written to it")):
+            with self.subTest(path=path):
+                result = self.cli("set", "--model", "birch", "--device", sim.path,
+                                  "KFactor=2.5", "--trace", path)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stderr,
+                                 "vantrel-cli: cannot write the trace to %s: %s\n" % (path, why))
+                self.assertEqual(result.stdout, "")
+        result = self.cli("get", "--model", "birch", "--device", sim.path)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("KFactor = 2.5\n", result.stdout)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 the complaint on standard error and nothing on standard output."""
 
 import os
+import re
 
 import clitest
 
@@ -14,6 +15,34 @@ class Usage(clitest.CliTestCase):
                 result = self.cli(*args)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertIn("usage: vantrel-cli", result.stdout)
+
+    def test_set_help_lists_every_models_settings(self):
+        """One line (wrapped) a model, or a group of its variants whose
+        settings differ, with what a setting takes where that is declared."""
+        result = self.cli("set", "--help")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # Continuation lines joined to their heading.
+        listing = re.sub(r"\n    ", " ", result.stdout)
+        lines = {line.split(":", 1)[0].strip(): line.split(":", 1)[1]
+                 for line in listing.splitlines()
+                 if re.match(r"^  [a-z]+( --variant [a-z0-9|]+)?:", line)}
+        expected = {
+            "alder": ["KFactor", "UnitsCode (1-8)", "InputType (s, p or 4)",
+                      "FilterCoefficient (0-24)"],
+            "cedar": ["HighSetPoint", "LowReleaseDelay"],
+            "fern": ["FilterCoefficient", "Rate20mA"],
+            "grove": ["LabelA", "LabelB", "PulseVolume"],
+            "grovebattery": ["DisplayMode", "PulseVolume"],
+            "eskar --variant sensor": ["SensorCode", "PulseUnitsCode"],
+            "eskar --variant pulse": ["SerialNumber", "UnitsByte"],
+            "eskar --variant freq": ["SerialNumber", "FilterCoefficient"],
+            "dune --variant net": ["NetworkAddress", "DeviceName", "T2Correction"],
+        }
+        for heading, fields in expected.items():
+            with self.subTest(heading=heading):
+                self.assertIn(heading, lines, result.stdout)
+                for field in fields:
+                    self.assertIn(" " + field, lines[heading])
 
     def test_usage_errors_exit_2(self):
         cases = [

@@ -19,6 +19,7 @@
 #include "sim/models/DeviceFloat.h"
 #include "sim/models/EskarSimulators.h"
 #include "tests/devices/DeviceTestSupport.h"
+#include "tests/devices/EskarSettingsCheck.h"
 
 namespace {
 
@@ -395,6 +396,42 @@ TEST(EskarSimulators, KeyedSensorIgnoresAWriteWithoutTheRightKey) {
         sensor.WriteParameters(r);
         EXPECT_EQ(sim->kFactor == 1.679052f, c.taken);
         EXPECT_EQ(sim->ignoredWrites, c.taken ? 0 : 6);
+    }
+}
+
+// The wake byte, the key and each command character go out as separate
+// one-byte writes. On a line that hands bytes over a moment after the write
+// (a pseudo-terminal), none of them may be lost: every write and the clear
+// keep their key, and the clear survives the port closing right after it.
+TEST(EskarSensorDriver, EveryWriteKeepsItsKeyOnALineThatHandsBytesOverLate) {
+    const vantrel::Duration handOvers[] = {vantrel::Duration{0}, 100us, 5ms, 60ms};
+    int run = 0;
+    for (const vantrel::Duration handOver : handOvers) {
+        SCOPED_TRACE(std::to_string(handOver.count()) + " us");
+        vantrel::testing::SimulatedPort rig(Model::Eskar, "S");
+        rig.opener->setHandOver(handOver);
+        ASSERT_NE(rig.line(), nullptr);
+        rig.line()->setHandOver(handOver);
+        auto* sim = dynamic_cast<vantrel::sim::EskarSensorSimulator*>(rig.instrument.get());
+        ASSERT_NE(sim, nullptr);
+        ASSERT_EQ(sim->version, "1.13");
+        CEskarSensorDevice sensor(rig.Context());
+        EskarSensorRecord read;
+        ASSERT_EQ(sensor.ReadAll(read), 0);
+        ASSERT_GT(read.TotalVolume, 1000.0);
+        const EskarSensorRecord wanted = devtest::ChangedEskarSettings(read, run++);
+        sensor.WriteParameters(wanted);
+        sensor.ClearTotals();
+        rig.port.Close();
+        EXPECT_EQ(sim->ignoredWrites, 0);
+
+        ASSERT_EQ(rig.port.Open(), 0);
+        EskarSensorRecord held;
+        ASSERT_EQ(sensor.ReadAll(held), 0);
+        devtest::ExpectEskarSettingsHeld(wanted, held);
+        EXPECT_LT(held.TotalVolume, 100.0);
+        rig.port.Close();
+        EXPECT_EQ(sim->ignoredWrites, 0);
     }
 }
 

@@ -366,13 +366,14 @@ TEST_F(AlderDialogTest, CheckedTypeButtonAlwaysNamesTheTypeSendWrites) {
     struct Case {
         int earlier;   // the button the user checked before the read; 0 for none
         int readCode;  // 0 pulse, 1 sine, 2 Fern
-        int checked;   // 0 for none
+        int checked;   // the button checked after the read
         const char* written;
     } cases[] = {
         {0, 2, Group::kFernId, "s=0002\r"},
         {Group::kGroveId, 2, Group::kFernId, "s=0002\r"},
         {Group::kSineId, 2, Group::kFernId, "s=0002\r"},
-        {Group::kSineId, 0, 0, "s=0000\r"},
+        {Group::kSineId, 0, Group::kGroveId, "s=0000\r"},
+        {0, 0, Group::kGroveId, "s=0000\r"},                      // a pulse sensor from the start
         {Group::kHeathTeeId, 2, Group::kHeathTeeId, "s=0000\r"},  // the user's choice applies again
         {Group::kGroveId, 0, Group::kGroveId, "s=0000\r"},
     };

@@ -1,6 +1,7 @@
 // The command line's get and set against the simulators on virtual time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <sstream>
 
@@ -137,6 +138,80 @@ TEST(SettingsCommands, SettingsThatDidNotStickAreReported) {
     EXPECT_EQ(Set(Model::Birch, bench.port, {"PulseVolume=1234.56789"}, cut.out, cut.err), 0);
     EXPECT_EQ(cut.err.str(),
               "note: PulseVolume 1234.56789 goes out as 1234.567 (ten-character limit)\n");
+}
+
+// The line goes away part way through the write (an instrument switched
+// off): the command says which settings went out, not that a read-back
+// failed after a write.
+// The help's listing is made from the field tables: every setting of every
+// model and variant is named under its heading, with what it takes where the
+// table says so, and nothing runs past the width.
+TEST(SettingsCommands, TheHelpListsEverySettingOfEveryModel) {
+    const std::string listing = SettingsListing(80);
+    // Each heading's text, continuation lines joined.
+    std::vector<std::pair<std::string, std::string>> blocks;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+        if (line.rfind("    ", 0) == 0) {
+            ASSERT_FALSE(blocks.empty());
+            blocks.back().second += line.substr(3);
+            continue;
+        }
+        ASSERT_EQ(line.rfind("  ", 0), 0u) << line;
+        const std::size_t colon = line.find(':');
+        ASSERT_NE(colon, std::string::npos) << line;
+        blocks.push_back({line.substr(2, colon - 2), line.substr(colon + 1)});
+    }
+    for (const ModelBinding& model : ModelBindings()) {
+        if (!model.settings) continue;
+        const std::string name(InfoOf(model.model).cliName);
+        for (const ModelVariant& variant : model.variants) {
+            // The block of the model alone, or the one whose variants name this one.
+            const auto block = std::find_if(blocks.begin(), blocks.end(), [&](const auto& b) {
+                if (b.first == name) return true;
+                const std::string prefix = name + " --variant ";
+                if (b.first.rfind(prefix, 0) != 0) return false;
+                const std::string names = "|" + b.first.substr(prefix.size()) + "|";
+                return names.find("|" + std::string(variant.cliName) + "|") != std::string::npos;
+            });
+            ASSERT_NE(block, blocks.end()) << name << " " << variant.cliName;
+            for (const SettingsField& field : model.settings(variant)->Fields()) {
+                if (!field.IsSetting()) continue;
+                std::string entry = " " + std::string(field.name);
+                if (!field.takes.empty()) entry += " (" + std::string(field.takes) + ")";
+                EXPECT_NE((block->second + " ").find(entry + " "), std::string::npos)
+                    << block->first << ": " << entry;
+            }
+        }
+    }
+}
+
+TEST(SettingsCommands, AnInterruptedWriteSaysWhatWasSent) {
+    struct Case {
+        std::size_t bytesBeforeLoss;  // the read's "v\r" included
+        const char* err;
+    } cases[] = {
+        // "v\r", then "o=0.000000\rk=2.500000\rs=0000\r" and the "u" of the fourth.
+        {2 + 11 + 11 + 7 + 1,
+         "The write was interrupted: the line to the instrument was lost. Sent before it "
+         "stopped: Offset, KFactor, InputType; the other settings were not sent.\n"},
+        {2 + 5,
+         "The write was interrupted: the line to the instrument was lost part way through the "
+         "write; no setting is known to have gone out whole.\n"},
+    };
+    for (const Case& c : cases) {
+        DialogBench<vantrel::sim::AlderSimulator> bench;
+        bench.instrument->inputTypeCode = 0;
+        bench.onSend = [&] {
+            if (bench.sent.size() == c.bytesBeforeLoss) bench.rig.line()->hangUp();
+        };
+        Output o;
+        EXPECT_EQ(Set(Model::Alder, bench.port, {"KFactor=2.5"}, o.out, o.err), 1);
+        EXPECT_EQ(o.err.str(), c.err);
+        EXPECT_EQ(o.out.str(), "");
+        EXPECT_FALSE(bench.port.IsOpen());
+    }
 }
 
 TEST(SettingsCommands, ValuesTheWireFormWouldChangeAreRefusedBeforeAnythingIsSent) {

@@ -69,12 +69,12 @@ TEST(ModbusReadback, ListsThreePassesOfTheRegisterMap) {
 // the test; the meter's single-precision value of the reference does not.
 TEST(ModbusReadback, ComparesEachReferenceFieldInSinglePrecision) {
     const ModbusReference matching{0.577369, -0.25, 0.5, 0.75};
-    double ModbusReference::*fields[] = {&ModbusReference::kFactor, &ModbusReference::offset,
-                                         &ModbusReference::flowFilter,
-                                         &ModbusReference::energyFilter};
+    std::optional<double> ModbusReference::*fields[] = {
+        &ModbusReference::kFactor, &ModbusReference::offset, &ModbusReference::flowFilter,
+        &ModbusReference::energyFilter};
     for (auto field : fields) {
         ModbusReference reference = matching;
-        reference.*field = std::nextafter(static_cast<float>(reference.*field), 2.0f);
+        reference.*field = std::nextafter(static_cast<float>(*(reference.*field)), 2.0f);
         auto slave = Slave();
         const auto run = RunReadback(slave, CModbusClient::kFramingRtu, reference);
         EXPECT_FALSE(run.passed);
@@ -94,7 +94,8 @@ TEST(ModbusReadback, WithoutAReferenceOnlyTheRepliesAreJudged) {
 
     // An all-zero reference is a reference: a meter with a K factor fails it.
     auto compared = Slave();
-    EXPECT_FALSE(RunReadback(compared, CModbusClient::kFramingRtu, ModbusReference{}).passed);
+    EXPECT_FALSE(
+        RunReadback(compared, CModbusClient::kFramingRtu, ModbusReference{0, 0, 0, 0}).passed);
 
     auto garbled = Slave();
     garbled->faults.garble = true;
@@ -104,6 +105,39 @@ TEST(ModbusReadback, WithoutAReferenceOnlyTheRepliesAreJudged) {
     // The lines of a failed pass still show what arrived.
     ASSERT_GE(failed.lines.size(), 2u);
     EXPECT_EQ(failed.lines[1], "Temp1 = 72.500000");
+}
+
+// Only the values a reference gives are compared: one left out is not
+// taken as 0, and one given wrong still fails.
+TEST(ModbusReadback, OnlyTheGivenReferenceValuesAreCompared) {
+    const struct {
+        const char* what;
+        ModbusReference reference;
+        bool passed;
+        const char* compared;
+    } cases[] = {
+        {"three of four",
+         {0.577369, -0.25, 0.5, std::nullopt},
+         true,
+         "Reference values compared: KFactor, Offset, FlowFilter (EnergyFilter not given)."},
+        {"K factor alone",
+         {0.577369, std::nullopt, std::nullopt, std::nullopt},
+         true,
+         "Reference values compared: KFactor (Offset, FlowFilter, EnergyFilter not given)."},
+        {"filter alone, wrong",
+         {std::nullopt, std::nullopt, std::nullopt, 5.0},
+         false,
+         "Reference values compared: EnergyFilter (KFactor, Offset, FlowFilter not given)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto run = RunReadback(Slave(), CModbusClient::kFramingRtu, c.reference);
+        EXPECT_EQ(run.passed, c.passed);
+        EXPECT_EQ(Count(run.lines, vantrel::netproto::kNoReference), 0);
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ(run.lines.back(), c.passed ? "Test Passed!" : "Error Reading Device!");
+        EXPECT_EQ(vantrel::netproto::ComparedReferenceLine(c.reference), c.compared);
+    }
 }
 
 TEST(ModbusReadback, AsciiAgainstAnRtuSlaveFailsEveryPass) {

@@ -1,5 +1,6 @@
 // The settings store file and CSettingsKey's 4-byte values.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "platform/CSettingsKey.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextFile.h"
 
 namespace fs = std::filesystem;
 using vantrel::SettingsStore;
@@ -105,6 +107,46 @@ TEST_F(StoreFixture, EveryForeignFileIsMovedAsideNoneOverwritten) {
         const std::string text((std::istreambuf_iterator<char>(kept)), {});
         EXPECT_EQ(text, f.contents) << f.keptAs;
     }
+}
+
+// A store behind a link is written where the link leads, and the link
+// stays; a store path that is a pipe is neither waited on nor replaced.
+TEST_F(StoreFixture, AStoreBehindALinkIsFollowedAndOneThatIsNoFileIsLeftAlone) {
+    fs::create_directories(dir / "Vantrel");
+    fs::create_directories(dir / "dotfiles");
+    const fs::path store = dir / "Vantrel" / "settings.reg";
+    fs::create_symlink(dir / "dotfiles" / "vantrel.reg", store);
+    CSettingsKey k = key();
+    EXPECT_TRUE(k.WriteInt("LastDevice", 4));
+    EXPECT_TRUE(fs::is_symlink(store));
+    std::ifstream real(dir / "dotfiles" / "vantrel.reg", std::ios::binary);
+    std::string first;
+    std::getline(real, first);
+    EXPECT_EQ(first, "Vantrel settings store 1");
+    EXPECT_EQ(k.ReadInt("LastDevice", 0), 4);
+
+    fs::remove(store);
+    ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0);
+    EXPECT_EQ(k.ReadInt("LastDevice", 0), 0);
+    EXPECT_FALSE(k.WriteInt("LastDevice", 5));
+    EXPECT_EQ(SettingsStore::User().saveErrorText(),
+              "it is a pipe, not a regular file; nothing was written to it");
+    EXPECT_EQ(fs::symlink_status(store).type(), fs::file_type::fifo);
+    EXPECT_FALSE(fs::exists(dir / "Vantrel" / "settings.reg.unreadable"));
+}
+
+// A store file too large to read is not written over: it goes aside like a
+// foreign one.
+TEST_F(StoreFixture, AStoreTooLargeToReadIsMovedAsideNotOverwritten) {
+    fs::create_directories(dir / "Vantrel");
+    const std::string big = "Vantrel settings store 1\n" +
+                            std::string(vantrel::kMaxTextFileSize, '#') + "\n";
+    std::ofstream(dir / "Vantrel" / "settings.reg", std::ios::binary) << big;
+    CSettingsKey k = key();
+    EXPECT_EQ(k.ReadInt("LastDevice", 0), 0);
+    EXPECT_TRUE(k.WriteInt("LastDevice", 6));
+    EXPECT_EQ(k.ReadInt("LastDevice", 0), 6);
+    EXPECT_EQ(fs::file_size(dir / "Vantrel" / "settings.reg.unreadable"), big.size());
 }
 
 TEST_F(StoreFixture, KeyPathsAndRoots) {

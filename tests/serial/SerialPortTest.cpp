@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sim/SimulatedLine.h"
 #include "serial/CSerialPort.h"
@@ -239,15 +240,22 @@ TEST_F(PortFixture, TapSeesEveryByteWithItsTime) {
 namespace {
 
 // The transmit side of a UART: written bytes leave one character time apart,
-// and a purge drops those still queued. `wire` is what reached the far end.
+// and a purge or a close drops those still queued. `wire` is what reached the
+// far end; `wireAtDtrLow`, when given, how much of it had when DTR dropped.
 class TransmitQueueLine final : public vantrel::SerialLine {
 public:
-    TransmitQueueLine(vantrel::Clock& clock, std::string& wire) : clock_(clock), wire_(wire) {}
+    TransmitQueueLine(vantrel::Clock& clock, std::string& wire,
+                      std::vector<std::size_t>* wireAtDtrLow = nullptr)
+        : clock_(clock), wire_(wire), wireAtDtrLow_(wireAtDtrLow) {}
     vantrel::ConfigureResult configure(int baud) override {
         baud_ = baud;
         return vantrel::ConfigureResult::Ok;
     }
-    void setDtr(bool) override {}
+    void setDtr(bool asserted) override {
+        Settle();
+        if (!asserted && wireAtDtrLow_) wireAtDtrLow_->push_back(wire_.size());
+    }
+    void purgeInput() override { Settle(); }
     void purge() override {
         Settle();
         queue_.clear();
@@ -282,20 +290,24 @@ private:
     }
     vantrel::Clock& clock_;
     std::string& wire_;
+    std::vector<std::size_t>* wireAtDtrLow_;
     int baud_ = 9600;
     mutable std::deque<std::pair<Duration, char>> queue_;
 };
 
 class TransmitQueueOpener final : public vantrel::LineOpener {
 public:
-    TransmitQueueOpener(vantrel::Clock& clock, std::string& wire) : clock_(clock), wire_(wire) {}
+    TransmitQueueOpener(vantrel::Clock& clock, std::string& wire,
+                        std::vector<std::size_t>* wireAtDtrLow = nullptr)
+        : clock_(clock), wire_(wire), wireAtDtrLow_(wireAtDtrLow) {}
     std::unique_ptr<vantrel::SerialLine> open(int, int&) override {
-        return std::make_unique<TransmitQueueLine>(clock_, wire_);
+        return std::make_unique<TransmitQueueLine>(clock_, wire_, wireAtDtrLow_);
     }
 
 private:
     vantrel::Clock& clock_;
     std::string& wire_;
+    std::vector<std::size_t>* wireAtDtrLow_;
 };
 
 TEST(SerialPortWrite, BackToBackCommandsLeaveWholeAtEveryLineSpeed) {
@@ -325,6 +337,50 @@ TEST(SerialPortWrite, BackToBackCommandsLeaveWholeAtEveryLineSpeed) {
         EXPECT_EQ(port.Purge(), 0);
         vantrel::SetPumpMessagesHook(nullptr);
         EXPECT_EQ(wire, "k=1.000000\ro=0.000000\r");
+        EXPECT_LE(longest, CSerialPort::kPumpSlice);
+    }
+}
+
+// A DTR pulse or a close right after a command (the last setting of a Send,
+// a clear) waits until the command is on the wire, pumping as it waits.
+TEST(SerialPortWrite, NeitherADtrPulseNorACloseCutsTheCommandBeforeIt) {
+    struct Step {
+        const char* what;
+        void (*run)(CSerialPort&);
+        bool openAfter;
+        bool dtrDrops;
+    };
+    const Step steps[] = {
+        {"pulse", [](CSerialPort& p) { p.PulseDtr(); }, true, true},
+        {"close", [](CSerialPort& p) { p.Close(); }, false, false},
+        {"reopen", [](CSerialPort& p) { p.Open(); }, true, true},
+    };
+    const std::string command = "R\r";
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        VirtualClock clock;
+        std::string wire;
+        std::vector<std::size_t> wireAtDtrLow;
+        CSerialPort port;
+        port.SetClock(&clock);
+        port.SetLineOpener(std::make_shared<TransmitQueueOpener>(clock, wire, &wireAtDtrLow));
+        port.SetPortNumber(1);
+        port.SetBaudRate(300);
+        ASSERT_EQ(port.Open(), 0);
+        wireAtDtrLow.clear();
+        Duration longest{0}, last = clock.now();
+        vantrel::SetPumpMessagesHook([&] {
+            longest = std::max(longest, clock.now() - last);
+            last = clock.now();
+        });
+        ASSERT_EQ(port.Write(command), 0);
+        step.run(port);
+        vantrel::SetPumpMessagesHook(nullptr);
+        EXPECT_EQ(wire, command);
+        EXPECT_EQ(port.IsOpen(), step.openAfter);
+        // DTR went low only once the whole command was out.
+        EXPECT_EQ(wireAtDtrLow.empty(), !step.dtrDrops);
+        for (const std::size_t sent : wireAtDtrLow) EXPECT_EQ(sent, command.size());
         EXPECT_LE(longest, CSerialPort::kPumpSlice);
     }
 }
