@@ -81,7 +81,10 @@ std::optional<std::vector<Assignment>> ParseAssignments(const SettingsRecord& re
         const SettingsField& field = fields[*index];
         const auto value = field.codec->parse(text);
         if (!value) {
-            err << "'" << text << "' is not a valid value for " << name << "\n";
+            err << "'" << text << "' is not a valid value for " << name;
+            // "5.5" for whole seconds: say what the setting takes.
+            if (field.allowed) err << " (it must be " << AllowedText(*field.allowed) << ")";
+            err << "\n";
             return std::nullopt;
         }
         if (const auto why = field.codec->refusal(field.settingKey, *value)) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 
+#include "devices/FieldCodecs.h"
 #include "devices/FlowMonitorCommon.h"
 #include "devices/ReplyHelpers.h"
 #include "serial/CSerialPort.h"
@@ -55,7 +56,7 @@ CCedarDevice::CCedarDevice(const DriverContext& context) : context_(context) {
 }
 
 void CCedarDevice::InitUnits() {
-    rateUnits_ = RateUnitsBySecondMinuteHour();
+    rateUnits_ = UnitsTableOf(kCedarRateFactors.rows);
 }
 
 int CCedarDevice::ReadAll(CedarRecord& record) {
@@ -122,4 +123,8 @@ std::size_t CCedarDevice::RateUnitsIndex(const CedarRecord& record) const {
     for (const RowThreshold& threshold : kThresholds)
         if (record.RateFactor <= threshold.atMost) return threshold.row;
     return kAboveEveryThreshold;
+}
+
+std::optional<std::size_t> CCedarDevice::RateUnitsRow(const CedarRecord& record) const {
+    return AllowedRowOf(kCedarRateFactors, kFixedPointSetting, "m", FieldValue(record.RateFactor));
 }

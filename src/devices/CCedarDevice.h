@@ -2,8 +2,10 @@
 // The Cedar flow monitor (high and low flow alarms). It converts units
 // itself: it keeps the chosen unit as its factor and reports the rate and
 // the alarm points already in that unit.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "devices/DriverContext.h"
@@ -16,6 +18,23 @@ enum CedarAlarmMode : std::int32_t {
     kAlarmEnabled = 1,
     kAlarmLatched = 2,
 };
+
+// What the dialog offers for the settings it changes: the modes of its two
+// boxes, whole seconds of a delay the instrument keeps in 16 bits, the units
+// code it always writes (the unit is the factor), the rate factors of its
+// units list, and n as Defaults sets it (the dialog shows no n).
+inline constexpr std::array<AllowedRow, 3> kCedarAlarmModeRows{{
+    {kAlarmDisabled, "Disabled"},
+    {kAlarmEnabled, "Enabled"},
+    {kAlarmLatched, "Enabled, Latched"},
+}};
+inline constexpr std::array<AllowedRow, 1> kCedarUnitsCodeRows{{{0, "unit set by RateFactor"}}};
+inline constexpr std::array<AllowedRow, 1> kCedarValueNRows{{{1, "factory value"}}};
+inline constexpr AllowedValues kCedarAlarmModes{.rows = kCedarAlarmModeRows};
+inline constexpr AllowedValues kCedarDelays{.min = 0, .max = 65535, .step = 1, .unit = "seconds"};
+inline constexpr AllowedValues kCedarUnitsCodes{.rows = kCedarUnitsCodeRows};
+inline constexpr AllowedValues kCedarRateFactors{.rows = kRateRowsBySecondMinuteHour};
+inline constexpr AllowedValues kCedarValueN{.rows = kCedarValueNRows};
 
 struct CedarRecord {
     std::string ModelText;
@@ -66,8 +85,13 @@ public:
     int ReadHighAlarmStatus(std::uint32_t& word);
 
     const UnitsTable& RateUnits() const { return rateUnits_; }
-    // The row of RateUnits whose factor the record's RateFactor is.
+    // The nearest row of RateUnits to the record's RateFactor: the first
+    // whose threshold (1.1 times its factor) the factor does not pass.
     std::size_t RateUnitsIndex(const CedarRecord& record) const;
+    // The row whose factor the record holds, as single precision or the "m="
+    // command carries it; none for a factor no row has (shown as what it is
+    // and written back unchanged).
+    std::optional<std::size_t> RateUnitsRow(const CedarRecord& record) const;
 
 private:
     void InitUnits();

@@ -1,5 +1,6 @@
 #include "devices/CFernDevice.h"
 
+#include "devices/FieldCodecs.h"
 #include "devices/FlowMonitorCommon.h"
 
 CFernDevice::CFernDevice(const DriverContext& context) : context_(context) {
@@ -7,12 +8,7 @@ CFernDevice::CFernDevice(const DriverContext& context) : context_(context) {
 }
 
 void CFernDevice::InitUnits() {
-    rateUnits_ = {
-        {"gpm", 1.0},
-        {"gph", 60.0},
-        {"l/sec", 0.0630902},
-        {"l/min", 3.785412},
-    };
+    rateUnits_ = UnitsTableOf(kFernRateFactors.rows);
 }
 
 int CFernDevice::ReadAll(FernRecord& record) {
@@ -29,4 +25,8 @@ std::size_t CFernDevice::RateUnitsIndex(const FernRecord& record) const {
     if (record.RateFactor <= 1.1) return 0;
     if (record.RateFactor <= 4.1639532) return 3;
     return 1;
+}
+
+std::optional<std::size_t> CFernDevice::RateUnitsRow(const FernRecord& record) const {
+    return AllowedRowOf(kFernRateFactors, kFixedPointSetting, "m", FieldValue(record.RateFactor));
 }

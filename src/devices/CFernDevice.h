@@ -2,13 +2,26 @@
 // The Fern insertion flow sensor with its analog 4-20 mA output. Like the
 // Cedar it keeps the chosen unit as its factor and reports the rate and the
 // analog range in that unit.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "devices/DriverContext.h"
 #include "devices/RateUnits.h"
 #include "devices/RecordField.h"
+
+// The Fern's four rate units (each row's value is its factor), and the
+// filter coefficients its list offers: twice the rows "0" to "9".
+inline constexpr std::array<AllowedRow, 4> kFernRateRows{{
+    {1.0, "gpm"},
+    {60.0, "gph"},
+    {0.0630902, "l/sec"},
+    {3.785412, "l/min"},
+}};
+inline constexpr AllowedValues kFernRateFactors{.rows = kFernRateRows};
+inline constexpr AllowedValues kFernFilterCoefficients{.min = 0, .max = 18, .step = 2};
 
 struct FernRecord {
     std::string ModelText;
@@ -34,8 +47,13 @@ public:
     int WriteParameters(const FernRecord& record);
 
     const UnitsTable& RateUnits() const { return rateUnits_; }
-    // The row of RateUnits whose factor the record's RateFactor is.
+    // The nearest row of RateUnits to the record's RateFactor (each row is
+    // taken up to 1.1 times its own factor).
     std::size_t RateUnitsIndex(const FernRecord& record) const;
+    // The row whose factor the record holds, as single precision or the "m="
+    // command carries it; none for a factor no row has (shown as what it is
+    // and written back unchanged).
+    std::optional<std::size_t> RateUnitsRow(const FernRecord& record) const;
 
 private:
     void InitUnits();

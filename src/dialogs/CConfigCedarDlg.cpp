@@ -12,9 +12,11 @@
 #include "ui/Services.h"
 #include "dialogs/CSensorTypeGroup.h"
 #include "dialogs/CedarSettings.h"
+#include "dialogs/EntryChecks.h"
 #include "dialogs/FlowSensorControls.h"
 #include "dialogs/FlowUnitsChoice.h"
 #include "dialogs/NumberText.h"
+#include "dialogs/SettingText.h"
 
 namespace {
 constexpr int kKOffsetLimit = 9;
@@ -60,6 +62,12 @@ CConfigCedarDlg::CConfigCedarDlg(MainWindowLink& main, const QString& status0,
         connect(ControlAs<QCheckBox>(id), &QCheckBox::clicked, this,
                 [this] { AlarmBoxesChanged(kLow, record_.LowAlarmMode); });
 
+    for (const auto& [id, name] : {std::pair{kHigh.setPoint, kHighSetPointName},
+                                   {kHigh.releasePoint, kHighReleasePointName},
+                                   {kLow.setPoint, kLowSetPointName},
+                                   {kLow.releasePoint, kLowReleasePointName}})
+        NameField(id, DialogText(name));
+
     GreyDuringExchanges(CSensorTypeGroup::kCalculateId);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kHigh.setPoint, kHigh.releasePoint,
                              kLow.setPoint, kLow.releasePoint},
@@ -93,8 +101,13 @@ void CConfigCedarDlg::ApplyDefaults() {
 void CConfigCedarDlg::ShowParameters() {
     SetNumberText(kKFactorId, record_.KFactor, FormatFixed(record_.KFactor, 6));
     SetNumberText(kOffsetId, record_.Offset, FormatFixed(record_.Offset, 6));
-    const std::size_t unitsRow = CCedarDevice(DriverContext{}).RateUnitsIndex(record_);
-    SelectRow(kUnitsId, static_cast<int>(unitsRow));
+    // A factor no row has is shown as what it is and kept, never as the
+    // nearest unit.
+    const auto unitsRow = CCedarDevice(DriverContext{}).RateUnitsRow(record_);
+    SelectRowOrShowHeld(kUnitsId, unitsRow ? std::optional<int>(static_cast<int>(*unitsRow))
+                                           : std::nullopt,
+                        QStringLiteral("factor ") +
+                            QString::fromStdString(SettingText("m", record_.RateFactor)));
     ShowUnitName(unitsRow);
     sensorType_->UncheckAll();
     sensorType_->ShowInputType(record_.InputType, record_.KFactor, record_.Offset);
@@ -140,8 +153,9 @@ void CConfigCedarDlg::AlarmBoxesChanged(const AlarmIds& ids, std::int32_t& mode)
     }
 }
 
-void CConfigCedarDlg::ShowUnitName(std::size_t row) {
-    const QString name = row < rateUnits_.size() ? DialogText(rateUnits_[row].name) : QString();
+void CConfigCedarDlg::ShowUnitName(std::optional<std::size_t> row) {
+    const QString name =
+        row && *row < rateUnits_.size() ? DialogText(rateUnits_[*row].name) : QString();
     for (const int id : kUnitLabelIds) SetText(id, name);
 }
 
@@ -152,6 +166,31 @@ void CConfigCedarDlg::UnitsChanged() {
     record_.RateFactor = rateUnits_[*row].factor;
     record_.UnitsCode = 0;
     ShowUnitName(*row);
+}
+
+std::optional<QString> CConfigCedarDlg::CheckEntries() {
+    // A delay that is no whole number of seconds the instrument keeps
+    // would go out as another number ("5.5" as 5, "" as 0, 70000 as 4464).
+    const std::pair<int, std::string_view> delays[] = {
+        {kHigh.setDelay, kHighSetDelayName},
+        {kHigh.releaseDelay, kHighReleaseDelayName},
+        {kLow.setDelay, kLowSetDelayName},
+        {kLow.releaseDelay, kLowReleaseDelayName},
+    };
+    for (const auto& [id, name] : delays)
+        if (const auto problem = CheckDelayText(name, Text(id).toStdString()))
+            return DialogText(*problem);
+    // No number may go out cut in its integer part.
+    const FixedSettingEntry numbers[] = {
+        {kKFactorName, "k", ReadNumber(kKFactorId)},
+        {kOffsetName, "o", ReadNumber(kOffsetId)},
+        {kHighSetPointName, "e", ReadNumber(kHigh.setPoint)},
+        {kHighReleasePointName, "g", ReadNumber(kHigh.releasePoint)},
+        {kLowSetPointName, "j", ReadNumber(kLow.setPoint)},
+        {kLowReleasePointName, "d", ReadNumber(kLow.releasePoint)},
+    };
+    if (const auto problem = CheckFixedSettings(numbers)) return DialogText(*problem);
+    return std::nullopt;
 }
 
 void CConfigCedarDlg::CopyControlsToRecord() {

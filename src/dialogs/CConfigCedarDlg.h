@@ -29,6 +29,7 @@ public:
 protected:
     void ApplyDefaults() override;
     void ShowParameters() override;
+    std::optional<QString> CheckEntries() override;
     bool ConfirmSend() override;
     void CopyControlsToRecord() override;
     int ReadRecord(const DriverContext& context) override;
@@ -40,7 +41,8 @@ private:
     // The boxes of one alarm: its mode, and which of its fields take entries.
     void AlarmBoxesChanged(const AlarmIds& ids, std::int32_t& mode);
     void ShowAlarm(const AlarmIds& ids, std::int32_t& mode);
-    void ShowUnitName(std::size_t row);
+    // Empty labels where no row has the factor.
+    void ShowUnitName(std::optional<std::size_t> row);
     void UnitsChanged();
 
     CedarRecord record_;

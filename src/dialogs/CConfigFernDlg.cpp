@@ -8,10 +8,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "dialogs/EntryChecks.h"
 #include "dialogs/FernSettings.h"
 #include "dialogs/FlowSensorControls.h"
 #include "dialogs/FlowUnitsChoice.h"
 #include "dialogs/NumberText.h"
+#include "dialogs/SettingText.h"
 
 namespace {
 constexpr int kFieldLimit = 8;
@@ -26,8 +28,12 @@ CConfigFernDlg::CConfigFernDlg(MainWindowLink& main, const QString& status0, con
     BuildAnalogGroup();
     for (const int id : {int{kKFactorId}, int{kOffsetId}, int{kRate4mAId}, int{kRate20mAId}})
         SetFieldLimit(id, kFieldLimit);
+    NameField(kRate4mAId, DialogText(kFernLowSettingName));
+    NameField(kRate20mAId, DialogText(kFernHighSettingName));
+    // Minus negates K and offset only; in the range fields it starts a
+    // negative number when the whole text is selected.
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kRate4mAId, kRate20mAId},
-                 .negatable = {kKFactorId, kOffsetId, kRate4mAId, kRate20mAId},
+                 .negatable = {kKFactorId, kOffsetId},
                  .exempt = {}},
                 record_);
 }
@@ -81,7 +87,13 @@ void CConfigFernDlg::ApplyDefaults() {
 void CConfigFernDlg::ShowParameters() {
     SetNumberText(kKFactorId, record_.KFactor, FormatFixed(record_.KFactor, 6));
     SetNumberText(kOffsetId, record_.Offset, FormatFixed(record_.Offset, 6));
-    SelectRow(kUnitsId, static_cast<int>(CFernDevice(DriverContext{}).RateUnitsIndex(record_)));
+    // A factor or filter no row has is shown as what it is and kept, never
+    // as the nearest row.
+    const auto unitsRow = CFernDevice(DriverContext{}).RateUnitsRow(record_);
+    SelectRowOrShowHeld(kUnitsId, unitsRow ? std::optional<int>(static_cast<int>(*unitsRow))
+                                           : std::nullopt,
+                        QStringLiteral("factor ") +
+                            QString::fromStdString(SettingText("m", record_.RateFactor)));
     ShowUnitName();
     SetCheck(kPvcId, false);
     SetCheck(kPvdfId, false);
@@ -98,7 +110,8 @@ void CConfigFernDlg::ShowParameters() {
     // writes back what the instrument holds.
     SetNumberText(kRate4mAId, record_.Rate4mA, Rate4mAText(record_));
     SetNumberText(kRate20mAId, record_.Rate20mA, Rate20mAText(record_));
-    SelectRow(kFilterId, FernFilterRowOf(record_.FilterCoefficient).value_or(-1));
+    SelectRowOrShowHeld(kFilterId, FernFilterRowOf(record_.FilterCoefficient),
+                        QString::fromStdString(SettingText("n", record_.FilterCoefficient)));
 }
 
 void CConfigFernDlg::MaterialClicked(int id) {
@@ -124,6 +137,21 @@ void CConfigFernDlg::ShowUnitName() {
     const QString name = row ? DialogText(rateUnits_[*row].name) : QString();
     SetText(kUnit4mAId, name);
     SetText(kUnit20mAId, name);
+}
+
+std::optional<QString> CConfigFernDlg::CheckEntries() {
+    const double rate4mA = ReadNumber(kRate4mAId);
+    const double rate20mA = ReadNumber(kRate20mAId);
+    // No number may go out cut in its integer part.
+    const FixedSettingEntry numbers[] = {
+        {kKFactorName, "k", ReadNumber(kKFactorId)},
+        {kOffsetName, "o", ReadNumber(kOffsetId)},
+        {kFernLowSettingName, "l", rate4mA},
+        {kFernHighSettingName, "h", rate20mA},
+    };
+    if (const auto problem = CheckFixedSettings(numbers)) return DialogText(*problem);
+    if (const auto problem = CheckFernRange(rate4mA, rate20mA)) return DialogText(*problem);
+    return std::nullopt;
 }
 
 void CConfigFernDlg::CopyControlsToRecord() {

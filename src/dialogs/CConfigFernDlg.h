@@ -30,6 +30,7 @@ public:
 protected:
     void ApplyDefaults() override;
     void ShowParameters() override;
+    std::optional<QString> CheckEntries() override;
     void CopyControlsToRecord() override;
     int ReadRecord(const DriverContext& context) override;
     void WriteRecord(const DriverContext& context) override;

@@ -132,7 +132,7 @@ bool CedarAlarmView::LoadConfiguration(const DriverContext& context) {
     SetText(kRateId, FormatFixed(record.CurrentRate, 2));
     // The instrument reports its rate in the unit it was set to, not in
     // gallons per minute.
-    SetText(kRateUnitsId, device.RateUnits()[device.RateUnitsIndex(record)].name);
+    SetText(kRateUnitsId, CedarRateUnitText(record));
     ShowReference(kHigh, record.HighAlarmMode, HighSetPointText(record), record.HighSetDelay,
                   HighReleasePointText(record), record.HighReleaseDelay);
     ShowReference(kLow, record.LowAlarmMode, LowSetPointText(record), record.LowSetDelay,

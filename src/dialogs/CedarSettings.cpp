@@ -1,5 +1,8 @@
 #include "dialogs/CedarSettings.h"
 
+#include <charconv>
+
+#include "dialogs/EntryChecks.h"
 #include "dialogs/SensorTables.h"
 #include "dialogs/SettingText.h"
 
@@ -54,6 +57,23 @@ std::string_view AlarmOrderMessage(AlarmOrderProblem problem) {
     return problem == AlarmOrderProblem::High ? kHighAlarmOrderMessage : kLowAlarmOrderMessage;
 }
 
+std::optional<std::int32_t> ParseDelayText(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    for (const char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    std::uint32_t seconds = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (ec != std::errc() || end != text.data() + text.size() ||
+        !InAllowedRange(kCedarDelays, seconds))
+        return std::nullopt;
+    return static_cast<std::int32_t>(seconds);
+}
+
+std::optional<std::string> CheckDelayText(std::string_view fieldName, std::string_view text) {
+    if (ParseDelayText(text)) return std::nullopt;
+    return OutsideAllowedMessage(fieldName, kCedarDelays);
+}
+
 std::string HighSetPointText(const CedarRecord& record) {
     return SettingText("e", record.HighSetPoint);
 }
@@ -70,4 +90,10 @@ std::string LowReleasePointText(const CedarRecord& record) {
 std::string_view AlarmModeName(std::int32_t mode) {
     if (!AlarmEnabled(mode)) return "Off";
     return AlarmLatched(mode) ? "Enabled, Latched" : "Enabled";
+}
+
+std::string CedarRateUnitText(const CedarRecord& record) {
+    const CCedarDevice device(DriverContext{});
+    return UnitOrFactorText(device.RateUnits(), device.RateUnitsRow(record), "m",
+                            record.RateFactor);
 }

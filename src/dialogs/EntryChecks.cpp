@@ -26,6 +26,10 @@ std::string NotAllowedMessage(std::string_view fieldName, std::string_view allow
     return InvalidFieldMessage(fieldName, why);
 }
 
+std::string OutsideAllowedMessage(std::string_view fieldName, const AllowedValues& allowed) {
+    return InvalidFieldMessage(fieldName, "Please enter " + AllowedText(allowed));
+}
+
 std::optional<std::string> CheckFixedSettings(std::span<const FixedSettingEntry> settings) {
     for (const FixedSettingEntry& s : settings) {
         if (!FixedSettingKeepsValue(s.key, s.value, 10, s.decimals))

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "devices/AllowedValues.h"
+
 // Names of the fields every flow dialog has, as messages give them.
 inline constexpr std::string_view kKFactorName = "K Factor";
 inline constexpr std::string_view kOffsetName = "Offset";
@@ -18,6 +20,10 @@ std::string NotANumberMessage(std::string_view fieldName);
 std::string TooLargeMessage(std::string_view fieldName);
 // "Invalid Units/Pulse:\nMust be from 0 to 99999" (AllowedText)
 std::string NotAllowedMessage(std::string_view fieldName, std::string_view allowedText);
+
+// "Invalid High Set Point Delay:\nPlease enter a whole number from 0 to
+// 65535 seconds"
+std::string OutsideAllowedMessage(std::string_view fieldName, const AllowedValues& allowed);
 
 // One float setting as it goes out on the wire.
 struct FixedSettingEntry {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dialogs/AlderSettings.h"
 #include "dialogs/SensorTables.h"
 #include "dialogs/SettingText.h"
 
@@ -33,10 +34,9 @@ std::optional<FernSensorMatch> MatchFernSensor(double kFactor, double offset) {
 }
 
 std::optional<int> FernFilterRowOf(double filterCoefficient) {
-    if (!(std::fabs(filterCoefficient) < 2.0 * kFernFilterRows + 2.0)) return std::nullopt;
-    const int row = static_cast<int>(filterCoefficient) / 2;
-    if (row < 0 || row >= kFernFilterRows) return std::nullopt;
-    return row;
+    // 7 is no row: showing it as row 3 would send 6 back.
+    if (!InAllowedRange(kFernFilterCoefficients, filterCoefficient)) return std::nullopt;
+    return static_cast<int>(filterCoefficient / 2.0);
 }
 
 double FernFilterOfRow(int row) {
@@ -53,11 +53,27 @@ void ApplyFernDefaults(FernRecord& record) {
     record.Rate20mA = 10000;
 }
 
+std::optional<std::string_view> CheckFernRange(double rate4mA, double rate20mA) {
+    if (static_cast<float>(rate20mA) < static_cast<float>(rate4mA)) return kAnalogRangeMessage;
+    return std::nullopt;
+}
+
 std::string Rate4mAText(const FernRecord& record) {
     return SettingText("l", record.Rate4mA);
 }
 std::string Rate20mAText(const FernRecord& record) {
     return SettingText("h", record.Rate20mA);
+}
+
+std::string FernRateUnitText(const FernRecord& record) {
+    const CFernDevice device(DriverContext{});
+    return UnitOrFactorText(device.RateUnits(), device.RateUnitsRow(record), "m",
+                            record.RateFactor);
+}
+
+std::string FernFilterText(const FernRecord& record) {
+    if (const auto row = FernFilterRowOf(record.FilterCoefficient)) return std::to_string(*row);
+    return "(none: " + SettingText("n", record.FilterCoefficient) + ")";
 }
 
 std::string FernSensorText(const FernRecord& record) {

@@ -30,14 +30,26 @@ struct FernSensorMatch {
 // rows before PVDF rows; none for a sensor of another make ("Other").
 std::optional<FernSensorMatch> MatchFernSensor(double kFactor, double offset);
 
-// The filter list's row for a coefficient (its whole part halved); none
-// when that is no row of the list.
+// The filter list's row for a coefficient: half of it when it is one of the
+// list's (0, 2, ... 18); none for any other, which the instrument keeps.
 std::optional<int> FernFilterRowOf(double filterCoefficient);
 double FernFilterOfRow(int row);
 
 void ApplyFernDefaults(FernRecord& record);
 
+inline constexpr std::string_view kFernLowSettingName = "Low Setting ( 4 mA )";
+inline constexpr std::string_view kFernHighSettingName = "High Setting ( 20 mA )";
+// A high setting below the low one, compared as the instrument keeps them
+// (single precision), gives the Alder's analog range message; equal passes.
+std::optional<std::string_view> CheckFernRange(double rate4mA, double rate20mA);
+
 std::string Rate4mAText(const FernRecord& record);
 std::string Rate20mAText(const FernRecord& record);
+// The name of the record's rate unit, or its factor where no row has it.
+std::string FernRateUnitText(const FernRecord& record);
+// The filter's row as the list names it ("5"), or the coefficient itself
+// where no row has it ("(none: 7)").
+std::string FernFilterText(const FernRecord& record);
+
 // "PVC model A", "PVDF model C" or "Other".
 std::string FernSensorText(const FernRecord& record);

@@ -13,3 +13,9 @@ std::string SettingText(std::string_view key, double value) {
     if (text == "-0") return "0";
     return text;
 }
+
+std::string UnitOrFactorText(const UnitsTable& units, std::optional<std::size_t> row,
+                             std::string_view key, double factor) {
+    if (row && *row < units.size()) return units[*row].name;
+    return "(factor " + SettingText(key, factor) + ")";
+}

@@ -1,5 +1,7 @@
 #include "models/CedarFernBindings.h"
 
+#include <algorithm>
+
 #include "devices/CCedarDevice.h"
 #include "devices/CFernDevice.h"
 #include "dialogs/CedarSettings.h"
@@ -10,9 +12,12 @@
 
 namespace {
 
-template <class Device>
-std::string UnitsName(const Device& device, std::size_t row) {
-    return device.RateUnits()[row].name;
+// " gpm" after a value in the record's unit; nothing where no row has the
+// factor (the units line shows the factor).
+template <class Device, class Record>
+std::string UnitSuffix(const Device& device, const Record& record) {
+    const auto row = device.RateUnitsRow(record);
+    return row ? " " + device.RateUnits()[*row].name : std::string();
 }
 
 // One alarm query of the Cedar's poll: the bold text while the alarm is
@@ -40,13 +45,13 @@ struct CedarView {
         return text.substr(0, text.find('\n'));
     }
     static std::vector<ShownSetting> Shown(const CedarRecord& r, const CCedarDevice& device) {
-        const std::string unit = " " + UnitsName(device, device.RateUnitsIndex(r));
+        const std::string unit = UnitSuffix(device, r);
         const auto seconds = [](std::int32_t s) { return std::to_string(s) + " sec"; };
         return {
             {"K", FormatFixed(r.KFactor, 6)},
             {"Offset", FormatFixed(r.Offset, 6)},
             {"Sensor Type", std::string(InputTypeName(r.InputType))},
-            {"Flow Rate Units", UnitsName(device, device.RateUnitsIndex(r))},
+            {"Flow Rate Units", CedarRateUnitText(r)},
             {"High Alarm", std::string(AlarmModeName(r.HighAlarmMode))},
             {"High Set Point", HighSetPointText(r) + unit},
             {"High Release Point", HighReleasePointText(r) + unit},
@@ -62,21 +67,23 @@ struct CedarView {
 };
 
 struct FernView {
-    static std::optional<std::string> Check(const FernRecord&, const CFernDevice&) {
-        return std::nullopt;
+    static std::optional<std::string> Check(const FernRecord& r, const CFernDevice&) {
+        const auto problem = CheckFernRange(r.Rate4mA, r.Rate20mA);
+        if (!problem) return std::nullopt;
+        std::string text(*problem);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
     }
     static std::vector<ShownSetting> Shown(const FernRecord& r, const CFernDevice& device) {
-        const std::string unit = " " + UnitsName(device, device.RateUnitsIndex(r));
-        const auto filterRow = FernFilterRowOf(r.FilterCoefficient);
+        const std::string unit = UnitSuffix(device, r);
         return {
             {"Sensor", FernSensorText(r)},
             {"K", FormatFixed(r.KFactor, 6)},
             {"Offset", FormatFixed(r.Offset, 6)},
-            {"Flow Rate Units", UnitsName(device, device.RateUnitsIndex(r))},
+            {"Flow Rate Units", FernRateUnitText(r)},
             {"Low Setting ( 4 mA )", Rate4mAText(r) + unit},
             {"High Setting ( 20 mA )", Rate20mAText(r) + unit},
-            {"Flow Rate Filter", filterRow ? std::to_string(*filterRow)
-                                           : "(none: " + FormatFixed(r.FilterCoefficient, 6) + ")"},
+            {"Flow Rate Filter", FernFilterText(r)},
         };
     }
 };
@@ -98,7 +105,7 @@ PollOutcome PollCedar(const DriverContext& context, const ModelVariant&) {
     result = device.ReadLowAlarmStatus(word);
     if (!ShowAlarm(outcome, result, word, "LowAlarmText", "<b>Low Alarm Activated</b>"))
         return outcome;
-    outcome.Text("FlowRateUnits", UnitsName(device, device.RateUnitsIndex(record)));
+    outcome.Text("FlowRateUnits", CedarRateUnitText(record));
     return outcome;
 }
 
@@ -108,7 +115,7 @@ PollOutcome PollFern(const DriverContext& context, const ModelVariant&) {
     FernRecord record;
     if (!ReadForPoll(device, record, outcome)) return outcome;
     outcome.Text("FlowRate", FormatFixed(record.CurrentRate, 2));
-    outcome.Text("FlowRateUnits", UnitsName(device, device.RateUnitsIndex(record)));
+    outcome.Text("FlowRateUnits", FernRateUnitText(record));
     outcome.Text("verlbtext", "Ver");
     outcome.Text("vertext", record.Version);
     return outcome;

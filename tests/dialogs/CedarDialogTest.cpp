@@ -122,4 +122,25 @@ TEST_F(CedarDialogTest, AnUnchangedSendWritesWhatTheInstrumentHolds) {
     EXPECT_EQ(bench.instrument->high.setPoint, 2.5f);
 }
 
+TEST_F(CedarDialogTest, AFactorNoUnitHasIsShownAsItIsAndKept) {
+    // Before, the nearest row was selected and sent: -1 and 0 went back as
+    // m3/sec's factor.
+    const std::pair<float, const char*> cases[] = {
+        {-1.0f, "factor -1 (not in the list)"},
+        {0.0f, "factor 0 (not in the list)"},
+        {0.5f, "factor 0.5 (not in the list)"},
+    };
+    for (const auto& [factor, held] : cases) {
+        SCOPED_TRACE(factor);
+        bench.instrument->rateFactor = factor;
+        OpenDialog();
+        EXPECT_EQ(dialog->SelectedRow(Dlg::kUnitsId), -1);
+        EXPECT_EQ(dialog->HeldText(Dlg::kUnitsId), held);
+        for (const int id : Dlg::kUnitLabelIds) EXPECT_EQ(dialog->Text(id), "") << id;
+        Click(Dlg::kSendId);
+        EXPECT_EQ(bench.instrument->rateFactor, factor);
+        bench.messages.boxes.clear();
+    }
+}
+
 }  // namespace

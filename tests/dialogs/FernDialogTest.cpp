@@ -78,14 +78,18 @@ TEST_F(FernDialogTest, FilterRowsAndAnUnchangedRange) {
         float instrumentFilter;
         int chosenRow;  // -1: left as shown
         int shownRow;
+        const char* held;  // what the list shows with no row selected
         const char* sent;
     };
     const Case cases[] = {
-        {7, -1, 3, "n=6.000000\r"},
-        {10, 9, 5, "n=18.00000\r"},
-        // No row fits: the instrument keeps its own coefficient.
-        {20, -1, -1, "n=20.00000\r"},
-        {-4, -1, -1, "n=-4.00000\r"},
+        // No row fits: shown as what it is, and the instrument keeps its
+        // own coefficient (7 is not row 3, which would send 6).
+        {7, -1, -1, "7 (not in the list)", "n=7.000000\r"},
+        {7, 2, -1, "7 (not in the list)", "n=4.000000\r"},
+        {10, 9, 5, "", "n=18.00000\r"},
+        {20, -1, -1, "20 (not in the list)", "n=20.00000\r"},
+        {-4, -1, -1, "-4 (not in the list)", "n=-4.00000\r"},
+        {6.5, -1, -1, "6.5 (not in the list)", "n=6.500000\r"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.instrumentFilter);
@@ -95,6 +99,7 @@ TEST_F(FernDialogTest, FilterRowsAndAnUnchangedRange) {
         bench.instrument->rateFactor = 3.785412f;
         OpenDialog();
         EXPECT_EQ(dialog->SelectedRow(Dlg::kFilterId), c.shownRow);
+        EXPECT_EQ(dialog->HeldText(Dlg::kFilterId), c.held);
         EXPECT_EQ(dialog->Text(Dlg::kUnit20mAId), "l/min");
         EXPECT_EQ(dialog->Text(Dlg::kRate4mAId), "2.5");
         if (c.chosenRow >= 0) Choose(Dlg::kFilterId, c.chosenRow);
@@ -102,6 +107,29 @@ TEST_F(FernDialogTest, FilterRowsAndAnUnchangedRange) {
         EXPECT_NE(Written().find("l=2.500000\rh=1234.500\r"), std::string::npos) << Written();
         EXPECT_NE(Written().find(c.sent), std::string::npos) << Written();
         EXPECT_NE(Written().find("m=3.785412\r"), std::string::npos);
+        bench.messages.boxes.clear();
+    }
+}
+
+TEST_F(FernDialogTest, AFactorNoUnitHasIsShownAsItIsAndKept) {
+    const std::pair<float, const char*> cases[] = {
+        {-1.0f, "factor -1 (not in the list)"},
+        {0.0f, "factor 0 (not in the list)"},
+        {2.0f, "factor 2 (not in the list)"},
+    };
+    for (const auto& [factor, held] : cases) {
+        SCOPED_TRACE(factor);
+        bench.instrument->rateFactor = factor;
+        OpenDialog();
+        EXPECT_EQ(dialog->SelectedRow(Dlg::kUnitsId), -1);
+        EXPECT_EQ(dialog->HeldText(Dlg::kUnitsId), held);
+        EXPECT_EQ(dialog->Text(Dlg::kUnit4mAId), "") << "no unit to name";
+        Click(Dlg::kSendId);
+        EXPECT_EQ(bench.instrument->rateFactor, factor);
+        Choose(Dlg::kUnitsId, 3);
+        EXPECT_EQ(dialog->Text(Dlg::kUnit20mAId), "l/min");
+        Click(Dlg::kSendId);
+        EXPECT_NE(Written().find("m=3.785412\r"), std::string::npos) << Written();
         bench.messages.boxes.clear();
     }
 }

@@ -77,4 +77,18 @@ TEST(CedarAlarmView, FollowsTheSimulatedHighAlarmThroughItsDelays) {
     EXPECT_TRUE(everyWriteHeldThePort);
 }
 
+TEST(CedarAlarmView, NamesTheUnitOnlyForItsOwnFactor) {
+    const std::pair<float, const char*> cases[] = {
+        {3.785412f, "l/min"}, {-1.0f, "(factor -1)"}, {0.0f, "(factor 0)"}};
+    for (const auto& [factor, text] : cases) {
+        auto sim = std::make_shared<vantrel::sim::CedarSimulator>();
+        sim->rateFactor = factor;
+        vantrel::testing::SimulatedPort rig{Model::Cedar, sim};
+        View view;
+        view.Tick(rig.Context());
+        ASSERT_TRUE(view.ConfigurationLoaded());
+        EXPECT_EQ(view.Text(View::kRateUnitsId), text) << factor;
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "models/CedarFernBindings.h"
+#include "sim/models/FernSimulator.h"
 #include "sim/Instrument.h"
 #include "sim/models/DeviceFloat.h"
 #include "sim/testing/ReplyTable.h"
@@ -86,6 +87,38 @@ TEST(FernPoll, RateUnitsAndVersion) {
     EXPECT_EQ(outcome.writes[1].id, "FlowRateUnits");
     EXPECT_EQ(outcome.writes[1].value, "gpm");
     EXPECT_EQ(Value(outcome, "vertext"), "1.40");
+}
+
+TEST(CedarFernPoll, AUnitIsNamedOnlyForItsOwnFactor) {
+    // A factor no row has is shown as what it is, never as the nearest unit
+    // (a Fern factor of -1 used to show "l/sec", a Cedar 0 "m3/sec").
+    const std::pair<float, const char*> cedar[] = {
+        {3.785412f, "l/min"},           {0.06309f, "l/sec"},     {0.0000630902f, "m3/sec"},
+        {-1.0f, "(factor -1)"},         {0.0f, "(factor 0)"},    {0.5f, "(factor 0.5)"},
+        {1000.0f, "(factor 1000)"},     {227.1247f, "l/hr"},
+    };
+    for (const auto& [factor, text] : cedar) {
+        auto instrument = std::make_shared<vantrel::testing::ReplyTable>();
+        instrument->replies["v"] = CedarReply(1.0f, factor);
+        instrument->replies["h"] = "\r\nh=00000000\r\n";
+        instrument->replies["l"] = "\r\nl=00000000\r\n";
+        SimulatedPort sim(Model::Cedar, instrument);
+        const PollOutcome outcome = PollCedar(sim.Context(), {"", 0});
+        ASSERT_EQ(outcome.result, 0);
+        EXPECT_EQ(Value(outcome, "FlowRateUnits"), text) << factor;
+    }
+    const std::pair<float, const char*> fern[] = {
+        {60.0f, "gph"},         {0.0630902f, "l/sec"}, {-1.0f, "(factor -1)"},
+        {0.0f, "(factor 0)"},   {2.0f, "(factor 2)"},  {227.1247f, "(factor 227.1247)"},
+    };
+    for (const auto& [factor, text] : fern) {
+        auto instrument = std::make_shared<vantrel::sim::FernSimulator>();
+        instrument->rateFactor = factor;
+        SimulatedPort sim(Model::Fern, instrument);
+        const PollOutcome outcome = PollFern(sim.Context(), {"", 0});
+        ASSERT_EQ(outcome.result, 0);
+        EXPECT_EQ(Value(outcome, "FlowRateUnits"), text) << factor;
+    }
 }
 
 }  // namespace
