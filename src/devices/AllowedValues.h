@@ -20,14 +20,14 @@ struct AllowedRow {
 
 struct AllowedValues {
     // A list setting: only these values, in the list's order.
-    std::span<const AllowedRow> rows;
+    std::span<const AllowedRow> rows = {};
     // A range setting (no rows): both ends included.
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();
     // Above `min` in whole steps of this size only; 0 for any value.
     double step = 0;
     // Named after the range's numbers ("ms"); empty for none.
-    std::string_view unit;
+    std::string_view unit = {};
     // A further range the setting also takes (a list that changes its step
     // part way: 10 to 100 by 10, then 150 to 5000 by 50); null for none.
     const AllowedValues* orElse = nullptr;
