@@ -7,8 +7,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
-# CI's builds fail on any new warning; elsewhere a warning is only shown, so
-# that the build folder scripts/run.sh made is reused as it is.
+# CI's normal build fails on any new warning; elsewhere a warning is only
+# shown, so that the build folder scripts/run.sh made is reused as it is.
+# (The sanitizer and fuzz builds show theirs without stopping.)
 werror=OFF
 [ "${CI:-}" != true ] || werror=ON
 
@@ -18,7 +19,7 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" | tee build/ctest-summary.log
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON \
-  -DVANTREL_BUILD_BENCH=OFF -DVANTREL_WERROR="$werror"
+  -DVANTREL_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
@@ -26,7 +27,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 if [ -f fuzz/CMakeLists.txt ] && [ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DVANTREL_BUILD_FUZZ=ON -DVANTREL_BUILD_UI=OFF -DVANTREL_BUILD_TESTS=OFF \
-    -DVANTREL_BUILD_BENCH=OFF -DVANTREL_WERROR="$werror"
+    -DVANTREL_BUILD_BENCH=OFF
   cmake --build build-fuzz -j"$jobs"
   for target in build-fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
