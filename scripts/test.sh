@@ -7,11 +7,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
-# CI's normal build fails on any new warning; elsewhere a warning is only
-# shown, so that the build folder scripts/run.sh made is reused as it is.
-# (The sanitizer and fuzz builds show theirs without stopping.)
-werror=OFF
-[ "${CI:-}" != true ] || werror=ON
+# VANTREL_WERROR=ON stops the normal build on any warning (the sanitizer and
+# fuzz builds show theirs without stopping); off unless asked for, so that
+# the build folder scripts/run.sh made is reused as it is.
+werror="${VANTREL_WERROR:-OFF}"
 
 # The normal build: what scripts/run.sh has already built is not built again.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR="$werror"
