@@ -5,10 +5,13 @@
 #include "dialogs/EntryChecks.h"
 #include "dialogs/FlowUnitsChoice.h"
 #include "dialogs/NumberText.h"
+#include "dialogs/SettingText.h"
 
 std::optional<int> FilterRowOf(double filterCoefficient) {
-    if (!(filterCoefficient > -1.0 && filterCoefficient < kFilterRows)) return std::nullopt;
-    return static_cast<int>(std::trunc(filterCoefficient));
+    if (!(filterCoefficient >= 0.0 && filterCoefficient < kFilterRows) ||
+        filterCoefficient != std::trunc(filterCoefficient))
+        return std::nullopt;
+    return static_cast<int>(filterCoefficient);
 }
 
 AlderShown ShowAlderRecord(const AlderRecord& record, const UnitsTable& units) {
@@ -21,8 +24,8 @@ AlderShown ShowAlderRecord(const AlderRecord& record, const UnitsTable& units) {
         shown.unitsName = units[*shown.unitsRow].name;
         factor = units[*shown.unitsRow].factor;
     }
-    shown.rate4mA = FormatFixed(record.Rate4mA * factor, 0);
-    shown.rate20mA = FormatFixed(record.Rate20mA * factor, 0);
+    shown.rate4mA = SettingText("l", record.Rate4mA * factor);
+    shown.rate20mA = SettingText("h", record.Rate20mA * factor);
     shown.filterRow = FilterRowOf(record.FilterCoefficient);
     return shown;
 }
@@ -32,7 +35,7 @@ std::optional<std::string_view> CheckAlderEntries(const AlderEntries& entries) {
     if (static_cast<float>(entries.rate20mA) < static_cast<float>(entries.rate4mA))
         return kAnalogRangeMessage;
     if (!entries.unitsRow) return kNoUnitsMessage;
-    if (!entries.filterRow || *entries.filterRow < 0 || *entries.filterRow >= kFilterRows)
+    if (entries.filterRow && (*entries.filterRow < 0 || *entries.filterRow >= kFilterRows))
         return kNoFilterMessage;
     return std::nullopt;
 }
@@ -43,8 +46,8 @@ void StoreAlderEntries(const AlderEntries& entries, const UnitsTable& units, Ald
     if (entries.unitsRow && *entries.unitsRow < units.size()) {
         record.UnitsCode = static_cast<std::int32_t>(*entries.unitsRow) + 1;
         const double factor = units[*entries.unitsRow].factor;
-        record.Rate4mA = entries.rate4mA / factor;
-        record.Rate20mA = entries.rate20mA / factor;
+        if (!entries.rate4mAAsShown) record.Rate4mA = entries.rate4mA / factor;
+        if (!entries.rate20mAAsShown) record.Rate20mA = entries.rate20mA / factor;
     }
     if (entries.filterRow) record.FilterCoefficient = *entries.filterRow;
 }
@@ -66,8 +69,9 @@ std::optional<std::string_view> CheckAlderRecord(const AlderRecord& record,
     entries.rate4mA = record.Rate4mA;
     entries.rate20mA = record.Rate20mA;
     entries.unitsRow = UnitsRowOf(record.UnitsCode, units);
-    // The list offers whole numbers only.
-    if (record.FilterCoefficient == std::trunc(record.FilterCoefficient))
-        entries.filterRow = FilterRowOf(record.FilterCoefficient);
-    return CheckAlderEntries(entries);
+    // The list offers whole numbers from 0 to 24 only.
+    entries.filterRow = FilterRowOf(record.FilterCoefficient);
+    if (const auto problem = CheckAlderEntries(entries)) return problem;
+    if (!entries.filterRow) return kNoFilterMessage;
+    return std::nullopt;
 }

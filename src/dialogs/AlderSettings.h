@@ -19,8 +19,8 @@ inline constexpr std::string_view kLowSettingName = "Low Setting";
 inline constexpr std::string_view kHighSettingName = "High Setting";
 inline constexpr std::string_view kFilterName = "Filter Coefficient";
 
-// The list row of a stored coefficient (cut to a whole number); none when
-// it is outside 0 to 24.
+// The list row of a stored coefficient; none when it is no whole number
+// from 0 to 24 (the dialog then shows it as held and keeps it).
 std::optional<int> FilterRowOf(double filterCoefficient);
 
 struct AlderShown {
@@ -28,7 +28,9 @@ struct AlderShown {
     std::string offset;   // "%f"
     std::optional<std::size_t> unitsRow;
     std::string unitsName;  // empty with no units row
-    std::string rate4mA;    // "%0.0f" in the chosen unit (gallons per minute with none)
+    // In the chosen unit (gallons per minute with none), with the digits the
+    // setting carries: "2.5", "3785".
+    std::string rate4mA;
     std::string rate20mA;
     std::optional<int> filterRow;
 };
@@ -41,7 +43,13 @@ struct AlderEntries {
     double rate4mA = 0;
     double rate20mA = 0;
     std::optional<std::size_t> unitsRow;
+    // None keeps the coefficient the instrument holds.
     std::optional<int> filterRow;
+    // A rate left as it was shown in the unit it was shown in keeps the
+    // instrument's value: converting it there and back could move its last
+    // digit.
+    bool rate4mAAsShown = false;
+    bool rate20mAAsShown = false;
 };
 
 // The first check that fails, in the dialog's order; none when all pass.

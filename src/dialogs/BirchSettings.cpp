@@ -6,6 +6,7 @@
 #include "dialogs/EntryChecks.h"
 #include "dialogs/FlowUnitsChoice.h"
 #include "dialogs/NumberText.h"
+#include "dialogs/SettingText.h"
 
 namespace {
 
@@ -48,8 +49,9 @@ double PulseFactorOfText(std::string_view text) {
 }
 
 std::optional<int> PulseWidthRowOf(double pulseWidth) {
-    // Whole milliseconds, then whole steps: 75 ms shows as "50".
+    // Whole steps only: a width between rows (75 ms) has none.
     if (!(pulseWidth > -1.0 && pulseWidth < 2147483648.0)) return std::nullopt;
+    if (std::fmod(pulseWidth, kPulseWidthStep) != 0.0) return std::nullopt;
     const int row = static_cast<int>(pulseWidth) / static_cast<int>(kPulseWidthStep) - 1;
     if (row < 0 || row >= kPulseWidthRows) return std::nullopt;
     return row;
@@ -71,7 +73,7 @@ BirchShown ShowBirchRecord(const BirchRecord& record, const UnitsTable& units) {
     shown.pulseWidthRow = PulseWidthRowOf(record.PulseWidth);
     const PulseUnit& unit = PulseUnitOfCode(record.PulseUnitsCode);
     shown.pulseUnit = unit.text;
-    shown.pulseVolume = FormatFixed(record.PulseVolume / unit.factor, 4);
+    shown.pulseVolume = SettingText("x", record.PulseVolume / unit.factor, 4);
     return shown;
 }
 
@@ -90,8 +92,8 @@ PulseUnitsChange ChangePulseUnits(std::optional<std::size_t> newUnitsRow,
 
 std::optional<std::string_view> CheckBirchEntries(const BirchEntries& entries) {
     if (!entries.unitsRow || *entries.unitsRow >= kUnitOfRow.size()) return kNoUnitsMessage;
-    if (!entries.pulseWidthRow || *entries.pulseWidthRow < 0 ||
-        *entries.pulseWidthRow >= kPulseWidthRows)
+    if (entries.pulseWidthRow &&
+        (*entries.pulseWidthRow < 0 || *entries.pulseWidthRow >= kPulseWidthRows))
         return kNoPulseWidthMessage;
     return std::nullopt;
 }
@@ -102,7 +104,9 @@ void StoreBirchEntries(const BirchEntries& entries, BirchRecord& record) {
     if (entries.unitsRow) {
         if (const std::optional<PulseUnit> unit = PulseUnitOfUnitsRow(*entries.unitsRow)) {
             record.UnitsCode = static_cast<std::int32_t>(*entries.unitsRow) + 1;
-            record.PulseVolume = entries.pulseVolume * unit->factor;
+            const bool sameUnit = (record.PulseUnitsCode & kPulseUnitDigit) == unit->code;
+            if (!(entries.pulseVolumeAsShown && sameUnit))
+                record.PulseVolume = entries.pulseVolume * unit->factor;
             record.PulseUnitsCode = unit->code;
         }
     }
@@ -124,7 +128,8 @@ std::optional<std::string_view> CheckBirchRecord(const BirchRecord& record,
     BirchEntries entries;
     entries.unitsRow = UnitsRowOf(record.UnitsCode, units);
     // The list offers whole steps of 50 ms only.
-    if (std::fmod(record.PulseWidth, kPulseWidthStep) == 0.0)
-        entries.pulseWidthRow = PulseWidthRowOf(record.PulseWidth);
-    return CheckBirchEntries(entries);
+    entries.pulseWidthRow = PulseWidthRowOf(record.PulseWidth);
+    if (const auto problem = CheckBirchEntries(entries)) return problem;
+    if (!entries.pulseWidthRow) return kNoPulseWidthMessage;
+    return std::nullopt;
 }

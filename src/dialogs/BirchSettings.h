@@ -42,7 +42,7 @@ struct BirchShown {
     std::optional<std::size_t> unitsRow;
     std::optional<int> pulseWidthRow;
     std::string_view pulseUnit;
-    std::string pulseVolume;  // "%0.4f" in the pulse unit
+    std::string pulseVolume;  // in the pulse unit, with the digits its setting carries
 };
 BirchShown ShowBirchRecord(const BirchRecord& record, const UnitsTable& units);
 
@@ -62,7 +62,12 @@ struct BirchEntries {
     double offset = 0;
     double pulseVolume = 0;  // in the unit of `unitsRow`
     std::optional<std::size_t> unitsRow;
+    // None keeps the width the instrument holds.
     std::optional<int> pulseWidthRow;
+    // A volume left as it was shown, in the unit it was shown in, keeps the
+    // instrument's value: converting it there and back could move its last
+    // digit.
+    bool pulseVolumeAsShown = false;
 };
 std::optional<std::string_view> CheckBirchEntries(const BirchEntries& entries);
 void StoreBirchEntries(const BirchEntries& entries, BirchRecord& record);

@@ -12,6 +12,7 @@
 #include "dialogs/FlowUnitsChoice.h"
 #include "dialogs/NumberText.h"
 #include "dialogs/SensorTables.h"
+#include "dialogs/SettingText.h"
 
 namespace {
 constexpr int kPulseVolumeLimit = 8;
@@ -67,10 +68,14 @@ void CConfigBirchDlg::ShowParameters() {
     SetNumberText(kOffsetId, record_.Offset, shown.offset);
     sensorType_->UncheckAll();
     ShowSensorType();
-    SelectRow(kPulseWidthId, shown.pulseWidthRow.value_or(-1));
+    // A width no row has is shown as what it is and kept.
+    SelectRowOrShowHeld(kPulseWidthId, shown.pulseWidthRow,
+                        QString::fromStdString(SettingText("w", record_.PulseWidth)));
     SelectRow(kUnitsId, shown.unitsRow ? static_cast<int>(*shown.unitsRow) : -1);
     SetText(kPulseUnitId, DialogText(shown.pulseUnit));
     SetNumberText(kPulseVolumeId, record_.PulseVolume, shown.pulseVolume);
+    shownPulseVolume_ = Text(kPulseVolumeId);
+    shownUnitsRow_ = shown.unitsRow;
 }
 
 // Picks the type button and list row that fit the record's type, K and
@@ -100,6 +105,8 @@ BirchEntries CConfigBirchDlg::Entries() const {
     entries.unitsRow = RowOfSelection(SelectedRow(kUnitsId), rateUnits_.size());
     const int widthRow = SelectedRow(kPulseWidthId);
     if (widthRow >= 0) entries.pulseWidthRow = widthRow;
+    entries.pulseVolumeAsShown =
+        entries.unitsRow == shownUnitsRow_ && Text(kPulseVolumeId) == shownPulseVolume_;
     return entries;
 }
 

@@ -11,6 +11,9 @@
 
 // "2.5" for 2.5 under key "e" (e=2.500000), "10000" for 10000 under "h".
 std::string SettingText(std::string_view key, double value);
+// The same with at least `leastDecimals` decimals, for a field that has
+// always shown that many: "2.0000" for 2, "0.123457" for 0.123457.
+std::string SettingText(std::string_view key, double value, int leastDecimals);
 
 // A units row's name, or where no row has the factor the factor itself as
 // its setting `key` carries it ("(factor -1)"): a view never shows the

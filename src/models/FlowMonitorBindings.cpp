@@ -8,6 +8,7 @@
 #include "dialogs/FlowUnitsChoice.h"
 #include "dialogs/NumberText.h"
 #include "dialogs/SensorTables.h"
+#include "dialogs/SettingText.h"
 #include "models/PollSteps.h"
 
 namespace {
@@ -80,7 +81,7 @@ struct AlderView {
             {"High Setting ( 20 mA )", shown.rate20mA + unit},
             {"Filter Coefficient", shown.filterRow
                                        ? std::to_string(*shown.filterRow)
-                                       : "(none: " + FormatFixed(r.FilterCoefficient, 6) + ")"},
+                                       : "(none: " + SettingText("n", r.FilterCoefficient) + ")"},
             {"Sensor Type", SensorTypeText(r.InputType, r.KFactor, r.Offset, false)},
         };
     }
@@ -100,7 +101,7 @@ struct BirchView {
             {"1 Pulse", shown.pulseVolume + " " + std::string(shown.pulseUnit)},
             {"Pulse Width (ms)", shown.pulseWidthRow
                                      ? PulseWidthText(*shown.pulseWidthRow)
-                                     : "(none: " + FormatFixed(r.PulseWidth, 6) + ")"},
+                                     : "(none: " + SettingText("w", r.PulseWidth) + ")"},
             {"Sensor Type", SensorTypeText(r.InputType, r.KFactor, r.Offset, true)},
         };
     }

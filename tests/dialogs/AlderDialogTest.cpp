@@ -86,8 +86,10 @@ TEST_F(AlderDialogTest, OpeningShowsTheInstrumentsSettingsInTheChosenUnits) {
     EXPECT_EQ(dialog->SelectedRow(1037), 3);
     EXPECT_EQ(dialog->Text(1095), "l/min");
     EXPECT_EQ(dialog->Text(1096), "l/min");
-    EXPECT_EQ(dialog->Text(1092), "38");   // 37.85412
-    EXPECT_EQ(dialog->Text(1097), "379");  // 378.5412
+    // The digits the setting carries, so that an unchanged Send writes
+    // back what the instrument holds.
+    EXPECT_EQ(dialog->Text(1092), "37.85412");
+    EXPECT_EQ(dialog->Text(1097), "378.5412");
     EXPECT_EQ(dialog->SelectedRow(1094), 7);
     EXPECT_TRUE(bench.messages.boxes.empty());
 }
@@ -138,7 +140,7 @@ TEST_F(AlderDialogTest, SendConvertsTheRangeBackToGallonsPerMinute) {
     dialog->SensorType().RunTypeHandler(CSensorTypeGroup::kSineId);
     Click(1033);
     EXPECT_EQ(bench.sent,
-              "o=-0.12500\rk=2.500000\rs=0001\ru=0004\rl=0.000000\rh=999.8911\rn=12.00000\rv\r");
+              "o=-0.12500\rk=2.500000\rs=0001\ru=0004\rl=0.000000\rh=999.8912\rn=12.00000\rv\r");
     EXPECT_EQ(bench.instrument->unitsCode, 4);
     EXPECT_FLOAT_EQ(bench.instrument->rate20mA, 999.8911f);
     EXPECT_EQ(dialog->Text(1097), "3785");  // read back and shown in l/min again
@@ -241,31 +243,40 @@ TEST_F(AlderDialogTest, HeathTeeRowSentIsReadBackWithTheListOnItsFirstRow) {
     EXPECT_EQ(list->currentIndex(), 0);
 }
 
-TEST_F(AlderDialogTest, SettingsWithNoListRowAreShownEmptyAndRefusedOnSend) {
-    struct Case {
-        std::int32_t unitsCode;
-        float filter;
-        const char* message;
-    } cases[] = {
-        {0, 4.0f, "Invalid Flow Rate Units:\nPlease select the Flow Rate Units"},
-        {9, 4.0f, "Invalid Flow Rate Units:\nPlease select the Flow Rate Units"},
-        {1, 25.0f, "Invalid Filter Coefficient:\nPlease select a Filter Coefficient from 0 to 24"},
-    };
-    for (const auto& c : cases) {
-        bench.instrument->unitsCode = c.unitsCode;
-        bench.instrument->filterCoefficient = c.filter;
+TEST_F(AlderDialogTest, UnitsWithNoListRowAreShownEmptyAndRefusedOnSend) {
+    for (const std::int32_t unitsCode : {0, 9}) {
+        bench.instrument->unitsCode = unitsCode;
         OpenDialog();
         Click(1033);
-        EXPECT_EQ(bench.sent, "") << c.unitsCode;
-        EXPECT_EQ(bench.Texts(), std::vector<QString>{c.message}) << c.unitsCode;
-        if (c.unitsCode != 1) {
-            EXPECT_EQ(dialog->SelectedRow(1037), -1);
-            EXPECT_EQ(dialog->Text(1095), "");
-            EXPECT_EQ(dialog->Text(1097), "100");  // gallons per minute as kept
-        } else {
-            EXPECT_EQ(dialog->SelectedRow(1094), -1);
-        }
+        EXPECT_EQ(bench.sent, "") << unitsCode;
+        EXPECT_EQ(
+            bench.Texts(),
+            std::vector<QString>{"Invalid Flow Rate Units:\nPlease select the Flow Rate Units"})
+            << unitsCode;
+        EXPECT_EQ(dialog->SelectedRow(1037), -1);
+        EXPECT_EQ(dialog->Text(1095), "");
+        EXPECT_EQ(dialog->Text(1097), "100");  // gallons per minute as kept
     }
+}
+
+TEST_F(AlderDialogTest, AFilterNoRowHasIsShownAsHeldAndWrittenBackUnchanged) {
+    // Before, 2.5 selected row 2 and went back as n=2; 25 was refused, so
+    // nothing else could be changed from the dialog.
+    for (const float filter : {2.5f, 25.0f}) {
+        bench.instrument->filterCoefficient = filter;
+        OpenDialog();
+        EXPECT_EQ(dialog->SelectedRow(1094), -1) << filter;
+        EXPECT_EQ(dialog->ControlAs<QComboBox>(1094)->placeholderText(),
+                  QString::number(filter) + " (not in the list)");
+        Click(1033);
+        EXPECT_EQ(bench.Texts(), std::vector<QString>{kLoadComplete}) << filter;
+        EXPECT_EQ(bench.instrument->filterCoefficient, filter);
+    }
+    // A row chosen still goes out.
+    OpenDialog();
+    dialog->SelectRow(1094, 4);
+    Click(1033);
+    EXPECT_NE(bench.sent.find("n=4.000000\r"), std::string::npos) << bench.sent;
 }
 
 TEST_F(AlderDialogTest, FernSensorReportedByTheInstrumentIsWrittenBackUnchanged) {
@@ -321,7 +332,7 @@ TEST_F(AlderDialogTest, ValueCutInItsIntegerPartOnTheWireIsRefused) {
     } cases[] = {
         {1035, "123456789", 0, "K Factor", nullptr},
         {1035, "12345678", 0, nullptr, "k=12345678\r"},
-        {1035, "1234567.891", 0, nullptr, "k=1234567.\r"},  // only rounded
+        {1035, "1234567.891", 0, nullptr, "k=1234568.\r"},  // only rounded
         {1036, "-12345678", 0, "Offset", nullptr},
         {1036, "-1234567", 0, nullptr, "o=-1234567\r"},
         // Six digits in ft3/sec are nine in gallons per minute on the wire.

@@ -97,7 +97,7 @@ TEST_F(BirchDialogTest, PulseWidthSelectsItsRow) {
     struct Case {
         float width;
         int row;
-    } cases[] = {{5000, 99}, {75, 0}, {100, 1}, {50, 0}, {5049, 99}, {49, -1}, {5050, -1}};
+    } cases[] = {{5000, 99}, {75, -1}, {100, 1}, {50, 0}, {5049, -1}, {49, -1}, {5050, -1}};
     for (const auto& c : cases) {
         bench.instrument->pulseWidth = c.width;
         OpenDialog();

@@ -114,7 +114,7 @@ std::vector<Typed> FernTyped() {
         TooLarge("Rate20mA", "123456789"),
         TooLarge("KFactor", "123456789"),
         Sent("Rate20mA=250.5", "h=250.5000\r"),
-        Sent("Rate4mA=-50", "l=-50.00000\r"),
+        Sent("Rate4mA=-50", "l=-50.0000\r"),
     };
 }
 
@@ -246,7 +246,7 @@ TEST(FernDialogEntries, NoNumberIsCutAndTheRangeStaysTheRightWayUp) {
         {{{Dlg::kRate4mAId, "100"}, {Dlg::kRate20mAId, "100"}}, "", "l=100.0000\rh=100.0000\r"},
         {{{Dlg::kRate4mAId, "-50"}, {Dlg::kRate20mAId, "12345678"}},
          "",
-         "l=-50.00000\rh=12345678\r"},
+         "l=-50.0000\rh=12345678\r"},
     };
     CheckEntries(cases);
 }
@@ -272,7 +272,7 @@ void CheckKeys(const std::vector<KeyRow>& rows) {
         field->setText(QStringLiteral("25"));
         field->setCursorPosition(1);
         QTest::keyClick(field, Qt::Key_Period);
-        field->setCursorPosition(4);
+        field->end(false);
         QTest::keyClick(field, Qt::Key_Period);
         EXPECT_EQ(field->text(), row.decimal ? "2.5" : "2.5.") << row.id;
         field->setText(QStringLiteral("2.5"));

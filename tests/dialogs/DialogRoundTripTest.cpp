@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "dialogs/CConfigAlderDlg.h"
 #include "dialogs/CConfigBirchDlg.h"
@@ -80,6 +82,11 @@ TEST(DialogRoundTrip, AnUnchangedSendWritesBackWhatWasRead) {
         auto after = row.Read();
         ASSERT_TRUE(after) << Where(row, name, value);
         std::vector<std::string> problems = Drift(*held, *after);
+        for (const auto& owned : kDialogOwned)
+            if (owned.model == InfoOf(row.binding.model).name)
+                std::erase_if(problems, [&](const std::string& p) {
+                    return p.starts_with(std::string(owned.field) + ":");
+                });
         if (!problems.empty())
             for (const auto& box : messages.boxes)
                 problems.push_back("the dialog said: " + box.text.toStdString());

@@ -68,9 +68,9 @@ TEST(DuneDialog, AnUnchangedSendWritesWhatTheInstrumentHolds) {
     d.sim().meter.unitsPerPulse = 12.345;
     d.Open(DuneVariantKind::Plain);
     EXPECT_EQ(d.dialog->Text(D::kKFactorId), "0.573500");
-    EXPECT_EQ(d.dialog->Text(D::kUnitsPerPulseId), "12.34");
+    EXPECT_EQ(d.dialog->Text(D::kUnitsPerPulseId), "12.35");
     d.Click(D::kSendId);
-    EXPECT_NE(d.bench.sent.find("o=-0.06250\rk=0.573500\ru=12.34\rw=50\r"), std::string::npos)
+    EXPECT_NE(d.bench.sent.find("o=-0.06250\rk=0.573500\ru=12.35\rw=50\r"), std::string::npos)
         << d.bench.sent;
     EXPECT_EQ(d.sim().meter.kFactor, 0.5735);
     EXPECT_EQ(d.bench.Texts(), std::vector<QString>{kLoadComplete});

@@ -113,7 +113,7 @@ const Typed kTyped[] = {
      "UnitsPerPulse 99999.9996 is too large for the instrument's seven-character setting\n",
      nullptr},
     {{V::Plain}, "UnitsPerPulse=99999", nullptr, "u=99999\r"},
-    {{V::LonWorks}, "UnitsPerPulse=12.345", nullptr, "u=12.34\r"},
+    {{V::LonWorks}, "UnitsPerPulse=12.345", nullptr, "u=12.35\r"},
     {{V::Net},
      "UnitsPerPulse=99999999.9996",
      "UnitsPerPulse is too large for the instrument's ten-character setting\n",

@@ -193,7 +193,7 @@ TEST(GroveDialogShows, ValuesNoRowHasAsTheInstrumentHoldsThem) {
         {"pulse volume 0.12345", 2, [](auto& s) { s.pulseVolume = 0.12345f; }, D::kPulseVolumeId,
          "0.12345"},
         {"pulse volume 12.3456789", 4, [](auto& s) { s.pulseVolume = 12.3456789f; },
-         D::kPulseVolumeId, "12.34567"},
+         D::kPulseVolumeId, "12.34568"},
         {"a label of single bytes", 4, [](auto& s) { s.labelA = "\xE9t\xE9"; }, D::kLabelAId,
          QString::fromUtf8("\xC3\xA9t\xC3\xA9")},
     };

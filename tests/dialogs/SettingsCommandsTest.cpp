@@ -49,13 +49,14 @@ TEST(SettingsCommands, GetShowsWhatTheDialogShows) {
     ASSERT_EQ(Get(Model::Birch, bench.port, false, o.out, o.err), 0);
     // The record's values first, in the quantities set takes, then the
     // dialog's view, labelled as such.
-    EXPECT_EQ(o.out.str(),
-              "Record (the values set takes):\n  InputType = p\n  KFactor = 8.309\n"
-              "  Offset = 0.227\n  PulseVolume = 7.570824\n  PulseWidth = 75\n  UnitsCode = 4\n"
-              "  PulseUnitsCode = 48\n"
-              "As the parameter dialog shows them:\n  K = 8.309000\n  Offset = 0.227000\n"
-              "  Flow Rate Units = l/min\n  1 Pulse = 2.0000 Liters\n  Pulse Width (ms) = 50\n"
-              "  Sensor Type = Heath Tee (Tee 08)\n");
+    EXPECT_EQ(
+        o.out.str(),
+        "Record (the values set takes):\n  InputType = p\n  KFactor = 8.309\n"
+        "  Offset = 0.227\n  PulseVolume = 7.570824\n  PulseWidth = 75\n  UnitsCode = 4\n"
+        "  PulseUnitsCode = 48\n"
+        "As the parameter dialog shows them:\n  K = 8.309000\n  Offset = 0.227000\n"
+        "  Flow Rate Units = l/min\n  1 Pulse = 2.0000 Liters\n  Pulse Width (ms) = (none: 75)\n"
+        "  Sensor Type = Heath Tee (Tee 08)\n");
 
     Output j;
     ASSERT_EQ(Get(Model::Birch, bench.port, true, j.out, j.err), 0);
@@ -135,9 +136,9 @@ TEST(SettingsCommands, SettingsThatDidNotStickAreReported) {
     // Decimals that do not fit the ten characters are rounded: kept, with a note.
     bench.onSend = nullptr;
     Output cut;
-    EXPECT_EQ(Set(Model::Birch, bench.port, {"PulseVolume=1234.56789"}, cut.out, cut.err), 0);
+    EXPECT_EQ(Set(Model::Birch, bench.port, {"PulseVolume=1234.56749"}, cut.out, cut.err), 0);
     EXPECT_EQ(cut.err.str(),
-              "note: PulseVolume 1234.56789 goes out as 1234.568 (ten-character limit)\n");
+              "note: PulseVolume 1234.56749 goes out as 1234.567 (ten-character limit)\n");
 }
 
 // The line goes away part way through the write (an instrument switched

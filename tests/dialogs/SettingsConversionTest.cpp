@@ -108,7 +108,9 @@ TEST(AlderSettings, RangeShownInTheChosenUnitAndStoredInGallonsPerMinute) {
     EXPECT_EQ(shown.unitsRow, 3u);
     EXPECT_EQ(shown.unitsName, "l/min");
     EXPECT_EQ(shown.rate20mA, "3785");
-    EXPECT_EQ(shown.filterRow, 24);
+    EXPECT_FALSE(shown.filterRow) << "24.9 is no row: shown as held, never as row 24";
+    record.FilterCoefficient = 24;
+    EXPECT_EQ(ShowAlderRecord(record, units).filterRow, 24);
 
     AlderEntries entries{
         .kFactor = 2, .offset = 0, .rate4mA = 0, .rate20mA = 3785, .unitsRow = 3, .filterRow = 5};

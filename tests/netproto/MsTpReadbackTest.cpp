@@ -260,10 +260,10 @@ TEST(MstpReadback, AReplyThatIsNoGoodFrameHaltsNamingTheObject) {
     // shown, and nothing more is asked.
     Readback late;
     constexpr std::size_t kAv3PresentValue = 1 + 5 * 3 + 2 * 3 + 2;
-    // The simulator has answered a request by the time it is seen sent, so
-    // the fault goes on after the request before.
+    // A request is seen sent before the simulator answers it, so the fault
+    // goes on with the request whose reply it spoils.
     late.rig.onSend = [&late] {
-        if (late.Requests() == kAv3PresentValue - 1) late.Meter().faults.badCheck = true;
+        if (late.Requests() == kAv3PresentValue) late.Meter().faults.badCheck = true;
     };
     late.Run();
     EXPECT_EQ(late.end, MstpReadbackEnd::Halted);
