@@ -1,5 +1,6 @@
 #include "devices/CEskarSensorDevice.h"
 
+#include <array>
 #include <charconv>
 #include <chrono>
 
@@ -124,18 +125,10 @@ CEskarSensorDevice::CEskarSensorDevice(const DriverContext& context)
 }
 
 void CEskarSensorDevice::InitUnits() {
-    unitNames_ = {
-        {"mph", 1.0},
-        {"km/h", 1.0},
-        {"gpm", 1.0},
-        {"gph", 60.0},
-        {"l/sec", 0.0630902},
-        {"l/min", 3.785412},
-        {"ft3/sec", 0.002228009},
-        {"ft3/min", 0.1336806},
-        {"m3/sec", 0.0000630902},
-        {"m3/min", 0.003785412},
-    };
+    // Two speeds, then the flow monitors' rates.
+    static constexpr std::array<AllowedRow, 2> kSpeedRows{{{1.0, "mph"}, {1.0, "km/h"}}};
+    static constexpr auto kRows = JoinedRows(kSpeedRows, kRateRowsBySecondMinute);
+    unitNames_ = UnitsTableOf(kRows);
 }
 
 void CEskarSensorDevice::Send(std::string_view command) {

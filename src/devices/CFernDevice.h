@@ -15,10 +15,10 @@
 // The Fern's four rate units (each row's value is its factor), and the
 // filter coefficients its list offers: twice the rows "0" to "9".
 inline constexpr std::array<AllowedRow, 4> kFernRateRows{{
-    {1.0, "gpm"},
-    {60.0, "gph"},
-    {0.0630902, "l/sec"},
-    {3.785412, "l/min"},
+    kGallonsPerMinute,
+    kGallonsPerHour,
+    kLitersPerSecond,
+    kLitersPerMinute,
 }};
 inline constexpr AllowedValues kFernRateFactors{.rows = kFernRateRows};
 inline constexpr AllowedValues kFernFilterCoefficients{.min = 0, .max = 18, .step = 2};

@@ -32,23 +32,6 @@ constexpr RecordField<R> ByteField(std::string_view name, std::string_view setti
             allowed};
 }
 
-double NumberOf(const FieldValue& value) {
-    if (const double* d = std::get_if<double>(&value)) return *d;
-    if (const std::int32_t* i = std::get_if<std::int32_t>(&value)) return *i;
-    return 0;
-}
-
-bool SameValue(std::string_view, const FieldValue& sent, const FieldValue& read) {
-    return sent == read;
-}
-std::optional<std::string> NoRefusal(std::string_view, const FieldValue&) {
-    return std::nullopt;
-}
-
-std::string Setting(std::string_view key, std::string_view value) {
-    return std::string(key) + "=" + std::string(value) + "\r";
-}
-
 // Sensor input: 's' sine ("s=1"), 'p' pulse ("s=0").
 const FieldCodec kSensorSetting{
     [](std::string_view text) -> std::optional<FieldValue> {
@@ -58,7 +41,7 @@ const FieldCodec kSensorSetting{
     &NoRefusal,
     [](std::string_view key, const FieldValue& v) {
         const char* c = std::get_if<char>(&v);
-        return Setting(key, c && *c == 's' ? "1" : "0");
+        return SettingCommand(key, c && *c == 's' ? "1" : "0");
     },
     &SameValue,
     &NoRefusal,
@@ -73,7 +56,7 @@ const FieldCodec kTempUnitsSetting{
     &NoRefusal,
     [](std::string_view key, const FieldValue& v) {
         const char* c = std::get_if<char>(&v);
-        return Setting(key, c && *c == 'C' ? "1" : "0");
+        return SettingCommand(key, c && *c == 'C' ? "1" : "0");
     },
     &SameValue,
     &NoRefusal,
@@ -93,7 +76,7 @@ const FieldCodec kPulseSourceSetting{
     },
     &NoRefusal,
     [](std::string_view key, const FieldValue& v) {
-        return Setting(key, IsEnergySource(v) ? "0" : "1");
+        return SettingCommand(key, IsEnergySource(v) ? "0" : "1");
     },
     [](std::string_view, const FieldValue& sent, const FieldValue& read) {
         return IsEnergySource(sent) == IsEnergySource(read);
@@ -116,7 +99,7 @@ const FieldCodec kCalcMethodSetting{
         return std::nullopt;
     },
     &NoRefusal,
-    [](std::string_view key, const FieldValue& v) { return Setting(key, MethodCode(v)); },
+    [](std::string_view key, const FieldValue& v) { return SettingCommand(key, MethodCode(v)); },
     [](std::string_view, const FieldValue& sent, const FieldValue& read) {
         return MethodCode(sent) == MethodCode(read);
     },
@@ -134,8 +117,8 @@ const FieldCodec kTempRangeSetting{
     &NoRefusal,
     [](std::string_view key, const FieldValue& v) {
         const double range = NumberOf(v);
-        return Setting(key,
-                       range >= 0 && range <= 3 ? std::to_string(static_cast<int>(range)) : "0");
+        return SettingCommand(
+            key, range >= 0 && range <= 3 ? std::to_string(static_cast<int>(range)) : "0");
     },
     &SameValue,
     &NoRefusal,
@@ -214,15 +197,6 @@ constexpr std::array<std::string_view, 15> kWriteOrder{
     "FlowTotalFactor", "EnergyRateFactor", "EnergyTotalFactor", "PulseSource",
     "CalcMethod",      "TempUnits",        "TempRange"};
 
-std::optional<FieldValue> ParseFinite(std::string_view text) {
-    const auto value = kScientificSetting.parse(text);
-    return value;
-}
-
-bool SameSingle(double a, double b) {
-    return static_cast<float>(a) == static_cast<float>(b);
-}
-
 std::string SingleText(double value) {
     return DuneSingleText(static_cast<float>(value));
 }
@@ -230,16 +204,18 @@ std::string SingleText(double value) {
 // N2 objects: floats in single precision, integers in 16 bits without their
 // fraction.
 const FieldCodec kN2FloatSetting{
-    &ParseFinite,
+    &ParseNumber,
     [](std::string_view, const FieldValue& v) -> std::optional<std::string> {
         if (!std::isfinite(NumberOf(v)) || std::fabs(NumberOf(v)) > 3.4e38)
             return "is not a number the instrument can take";
         return std::nullopt;
     },
     // Not the frame (DuneN2.cpp) but the number it carries.
-    [](std::string_view key, const FieldValue& v) { return Setting(key, SingleText(NumberOf(v))); },
+    [](std::string_view key, const FieldValue& v) {
+        return SettingCommand(key, SingleText(NumberOf(v)));
+    },
     [](std::string_view, const FieldValue& sent, const FieldValue& read) {
-        return SameSingle(NumberOf(sent), NumberOf(read));
+        return SameInSinglePrecision(NumberOf(sent), NumberOf(read));
     },
     [](std::string_view, const FieldValue& v) -> std::optional<std::string> {
         const float kept = static_cast<float>(NumberOf(v));
@@ -249,7 +225,7 @@ const FieldCodec kN2FloatSetting{
 };
 
 const FieldCodec kN2IntegerSetting{
-    &ParseFinite,
+    &ParseNumber,
     [](std::string_view, const FieldValue& v) -> std::optional<std::string> {
         const double number = NumberOf(v);
         if (!(number > -1.0 && number < 65536.0))
@@ -257,7 +233,7 @@ const FieldCodec kN2IntegerSetting{
         return std::nullopt;
     },
     [](std::string_view key, const FieldValue& v) {
-        return Setting(key, std::to_string(static_cast<int>(NumberOf(v))));
+        return SettingCommand(key, std::to_string(static_cast<int>(NumberOf(v))));
     },
     [](std::string_view, const FieldValue& sent, const FieldValue& read) {
         return std::trunc(NumberOf(sent)) == NumberOf(read);

@@ -13,35 +13,6 @@ namespace {
 
 using R = DuneRecord;
 
-double NumberOf(const FieldValue& value) {
-    if (const double* d = std::get_if<double>(&value)) return *d;
-    if (const std::int32_t* i = std::get_if<std::int32_t>(&value)) return *i;
-    return 0;
-}
-
-std::optional<std::string> NoRefusal(std::string_view, const FieldValue&) {
-    return std::nullopt;
-}
-
-bool SameSingle(double a, double b) {
-    return static_cast<float>(a) == static_cast<float>(b);
-}
-
-std::optional<FieldValue> ParseDecimal(std::string_view text) {
-    double value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return FieldValue(value);
-}
-
-std::optional<FieldValue> ParseWhole(std::string_view text) {
-    std::int32_t value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    return FieldValue(value);
-}
-
 // The network settings the instrument keeps in a byte (all but the BACnet
 // instance number, which is a whole number of its own): a value the byte
 // cannot hold is refused rather than wrapped. What each setting takes
@@ -51,42 +22,35 @@ bool IsByteSetting(std::string_view key) {
 }
 
 const FieldCodec kNetWholeSetting{
-    &ParseWhole,
+    &ParseInteger,
     [](std::string_view key, const FieldValue& v) -> std::optional<std::string> {
         const double number = NumberOf(v);
         if (!IsByteSetting(key) || (number >= 0 && number <= 255)) return std::nullopt;
         return "must be 0 to 255";
     },
     [](std::string_view key, const FieldValue& v) {
-        return std::string(key) + "=" + std::to_string(static_cast<std::int64_t>(NumberOf(v))) +
-               "\r";
+        return SettingCommand(key, std::to_string(static_cast<std::int64_t>(NumberOf(v))));
     },
-    [](std::string_view, const FieldValue& sent, const FieldValue& read) {
-        return NumberOf(sent) == NumberOf(read);
-    },
+    &SameNumber,
     &NoRefusal,
 };
 
 // The BACnet device name: printable text the instrument's field holds.
 const FieldCodec kDeviceNameSetting{
-    [](std::string_view text) -> std::optional<FieldValue> {
-        return FieldValue(std::string(text));
-    },
+    &ParseText,
     [](std::string_view, const FieldValue& v) -> std::optional<std::string> {
         const auto* text = std::get_if<std::string>(&v);
         if (!text) return "is no text";
         if (text->size() > kDuneNetDeviceNameLength)
             return "is longer than " + std::to_string(kDuneNetDeviceNameLength) + " characters";
-        for (const char c : *text)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-                return "holds a control character";
+        if (HoldsControlCharacter(*text)) return "holds a control character";
         return std::nullopt;
     },
     [](std::string_view key, const FieldValue& v) {
         const auto* text = std::get_if<std::string>(&v);
-        return std::string(key) + "=" + (text ? *text : std::string()) + "\r";
+        return SettingCommand(key, text ? *text : std::string());
     },
-    [](std::string_view, const FieldValue& sent, const FieldValue& read) { return sent == read; },
+    &SameValue,
     &NoRefusal,
 };
 
@@ -108,7 +72,7 @@ double StoredCutFixed(std::string_view key, double value) {
 // "%0.4f" (or "%0.3f") cut to ten characters; a value whose integer part the
 // cut would change (in the form the write gives it) is refused.
 const FieldCodec kCutFixedSetting{
-    &ParseDecimal,
+    &ParseNumber,
     [](std::string_view key, const FieldValue& v) -> std::optional<std::string> {
         if (FixedSettingKeepsValue(key, NumberOf(v), 10, DecimalsOf(key))) return std::nullopt;
         return "is too large for the instrument's ten-character setting";
@@ -117,7 +81,7 @@ const FieldCodec kCutFixedSetting{
         return CutFixedSetting(key, NumberOf(v), DecimalsOf(key));
     },
     [](std::string_view key, const FieldValue& sent, const FieldValue& read) {
-        return SameSingle(StoredCutFixed(key, NumberOf(sent)), NumberOf(read));
+        return SameInSinglePrecision(StoredCutFixed(key, NumberOf(sent)), NumberOf(read));
     },
     [](std::string_view key, const FieldValue& v) -> std::optional<std::string> {
         const double stored = StoredCutFixed(key, NumberOf(v));
@@ -138,7 +102,7 @@ const FieldCodec kNetTempUnitsSetting{
         const char* c = std::get_if<char>(&v);
         return c && *c == 'C' ? "T=62\r" : "T=64\r";
     },
-    [](std::string_view, const FieldValue& sent, const FieldValue& read) { return sent == read; },
+    &SameValue,
     &NoRefusal,
 };
 
@@ -159,7 +123,7 @@ const FieldCodec kNetPulseSourceSetting{
     },
     &NoRefusal,
     [](std::string_view key, const FieldValue& v) {
-        return std::string(key) + "=" + std::to_string(PulseSourceCode(v)) + "\r";
+        return SettingCommand(key, std::to_string(PulseSourceCode(v)));
     },
     [](std::string_view, const FieldValue& sent, const FieldValue& read) {
         return PulseSourceCode(sent) == PulseSourceCode(read);
@@ -191,17 +155,17 @@ std::optional<DuneUnitDef> UnitOf(std::string_view key, double factor) {
 // factor no unit has has no code: nothing goes out for it, so the
 // instrument keeps its own (the rows a user may choose are declared below).
 const FieldCodec kUnitFactorSetting{
-    &ParseDecimal,
+    &ParseNumber,
     &NoRefusal,
     [](std::string_view key, const FieldValue& v) -> std::string {
         const auto unit = UnitOf(key, NumberOf(v));
         if (!unit) return {};
-        return std::string(key) + "=" + std::to_string(unit->unitCode) + "\r";
+        return SettingCommand(key, std::to_string(unit->unitCode));
     },
     [](std::string_view key, const FieldValue& sent, const FieldValue& read) {
         const auto a = UnitOf(key, NumberOf(sent));
         const auto b = UnitOf(key, NumberOf(read));
-        if (!a || !b) return !a && !b && SameSingle(NumberOf(sent), NumberOf(read));
+        if (!a || !b) return !a && !b && SameInSinglePrecision(NumberOf(sent), NumberOf(read));
         return a->unitCode == b->unitCode;
     },
     &NoRefusal,

@@ -6,6 +6,7 @@
 #include "devices/CEskarFreqReceiverDevice.h"
 #include "devices/CEskarReceiverDevice.h"
 #include "devices/CEskarSensorDevice.h"
+#include "devices/EskarCodecs.h"
 #include "devices/FieldCodecs.h"
 
 namespace {

@@ -1,10 +1,8 @@
 #include "devices/FieldCodecs.h"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -12,7 +10,16 @@
 #include "devices/FixedSetting.h"
 #include "devices/FlowMonitorCommon.h"
 
-namespace {
+double NumberOf(const FieldValue& value) {
+    if (const double* d = std::get_if<double>(&value)) return *d;
+    if (const std::int32_t* i = std::get_if<std::int32_t>(&value)) return *i;
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+std::int32_t IntegerOf(const FieldValue& value) {
+    if (const std::int32_t* i = std::get_if<std::int32_t>(&value)) return *i;
+    return 0;
+}
 
 std::optional<FieldValue> ParseNumber(std::string_view text) {
     double value = 0;
@@ -23,37 +30,71 @@ std::optional<FieldValue> ParseNumber(std::string_view text) {
     return FieldValue(value);
 }
 
-// Decimal, or hex after "0x".
-std::optional<FieldValue> ParseInteger(std::string_view text) {
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text.remove_prefix(2);
-        base = 16;
-    }
+namespace {
+
+std::optional<FieldValue> ParseInBase(std::string_view text, int base) {
     std::int32_t value = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
     return FieldValue(value);
 }
 
-std::optional<FieldValue> ParseInputType(std::string_view text) {
-    if (text.size() == 1 && (text[0] == 's' || text[0] == 'p' || text[0] == '4'))
-        return FieldValue(text[0]);
-    return std::nullopt;
+}  // namespace
+
+std::optional<FieldValue> ParseInteger(std::string_view text) {
+    return ParseInBase(text, 10);
 }
 
-double NumberOf(const FieldValue& value) {
-    if (const double* d = std::get_if<double>(&value)) return *d;
-    if (const std::int32_t* i = std::get_if<std::int32_t>(&value)) return *i;
-    return 0;
+std::optional<FieldValue> ParseIntegerOrHex(std::string_view text) {
+    const auto [digits, base] = DigitsAndBase(text);
+    return ParseInBase(digits, base);
 }
 
-std::int32_t IntegerOf(const FieldValue& value) {
-    if (const std::int32_t* i = std::get_if<std::int32_t>(&value)) return *i;
-    return 0;
+std::pair<std::string_view, int> DigitsAndBase(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        return {text.substr(2), 16};
+    return {text, 10};
+}
+
+std::optional<FieldValue> ParseText(std::string_view text) {
+    return FieldValue(std::string(text));
 }
 
 std::optional<std::string> NoRefusal(std::string_view, const FieldValue&) {
+    return std::nullopt;
+}
+
+bool SameValue(std::string_view, const FieldValue& sent, const FieldValue& read) {
+    return sent == read;
+}
+
+bool SameNumber(std::string_view, const FieldValue& sent, const FieldValue& read) {
+    return NumberOf(sent) == NumberOf(read);
+}
+
+bool SameInSinglePrecision(double a, double b) {
+    return static_cast<float>(a) == static_cast<float>(b);
+}
+
+std::string SettingCommand(std::string_view key, std::string_view value) {
+    std::string command(key);
+    command += '=';
+    command += value;
+    command += '\r';
+    return command;
+}
+
+bool HoldsControlCharacter(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
+namespace {
+
+std::optional<FieldValue> ParseInputType(std::string_view text) {
+    if (text.size() == 1 && (text[0] == 's' || text[0] == 'p' || text[0] == '4'))
+        return FieldValue(text[0]);
     return std::nullopt;
 }
 
@@ -82,75 +123,6 @@ std::optional<std::string> FixedPointRounding(std::string_view key, const FieldV
     return "goes out as " + std::string(text.data(), end) + " (ten-character limit)";
 }
 
-bool SameValue(std::string_view, const FieldValue& sent, const FieldValue& read) {
-    return sent == read;
-}
-
-// "key=" and `digits` upper-case hex digits of `value`, then CR.
-std::string HexCommand(std::string_view key, std::uint32_t value, int digits) {
-    std::array<char, 16> hex{};
-    std::snprintf(hex.data(), hex.size(), "%0*X", digits, value);
-    return std::string(key) + "=" + hex.data() + "\r";
-}
-
-// A whole number in 0..limit, as the field keeps it (double or int32).
-std::optional<std::string> WholeRefusal(const FieldValue& value, double limit) {
-    const double number = NumberOf(value);
-    if (!std::isfinite(number) || number != std::floor(number) || number < 0 || number > limit)
-        return FieldValueText(value) + " is not a whole number from 0 to " +
-               FieldValueText(FieldValue(limit));
-    return std::nullopt;
-}
-
-std::optional<FieldValue> ParseWhole(std::string_view text) {
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text.remove_prefix(2);
-        base = 16;
-    }
-    std::uint64_t value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    if (value > 0xFFFFFFFFull) return std::nullopt;
-    return FieldValue(static_cast<double>(value));
-}
-
-std::optional<FieldValue> ParseSmallWhole(std::string_view text) {
-    const auto whole = ParseWhole(text);
-    if (!whole || NumberOf(*whole) > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-    return FieldValue(static_cast<std::int32_t>(NumberOf(*whole)));
-}
-
-std::optional<FieldValue> ParseSwitch(std::string_view text) {
-    if (text == "1" || text == "on" || text == "true") return FieldValue(std::int32_t{1});
-    if (text == "0" || text == "off" || text == "false") return FieldValue(std::int32_t{0});
-    return std::nullopt;
-}
-
-std::optional<std::string> SingleRefusal(std::string_view, const FieldValue& value) {
-    const double number = NumberOf(value);
-    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
-        return FieldValueText(value) + " is beyond what the instrument's single precision holds";
-    return std::nullopt;
-}
-
-bool SameSingleValue(std::string_view, const FieldValue& sent, const FieldValue& read) {
-    return static_cast<float>(NumberOf(sent)) == static_cast<float>(NumberOf(read));
-}
-
-std::optional<std::string> SingleRounding(std::string_view, const FieldValue& value) {
-    const float kept = static_cast<float>(NumberOf(value));
-    if (static_cast<double>(kept) == NumberOf(value)) return std::nullopt;
-    std::array<char, 32> text{};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), kept).ptr;
-    return "is kept as " + std::string(text.data(), end) + " (single precision)";
-}
-
-template <int Digits>
-std::optional<std::string> HexDigitsRefusal(std::string_view, const FieldValue& value) {
-    return WholeRefusal(value, std::ldexp(1.0, 4 * Digits) - 1);
-}
-
 }  // namespace
 
 float StoredFixedPoint(std::string_view key, double value) {
@@ -171,7 +143,7 @@ const FieldCodec kFixedPointSetting{
 };
 
 const FieldCodec kDecimalSetting{
-    &ParseInteger,
+    &ParseIntegerOrHex,
     &NoRefusal,
     [](std::string_view key, const FieldValue& v) { return IntSetting(key, IntegerOf(v)); },
     &SameValue,
@@ -179,7 +151,7 @@ const FieldCodec kDecimalSetting{
 };
 
 const FieldCodec kHexSetting{
-    &ParseInteger,
+    &ParseIntegerOrHex,
     &NoRefusal,
     [](std::string_view key, const FieldValue& v) { return HexSetting(key, IntegerOf(v)); },
     &SameValue,
@@ -196,74 +168,6 @@ const FieldCodec kInputTypeSetting{
     &SameValue,
     &NoRefusal,
 };
-
-const FieldCodec kHex8WholeSetting{
-    &ParseWhole,
-    &HexDigitsRefusal<8>,
-    [](std::string_view key, const FieldValue& v) {
-        return HexCommand(key, static_cast<std::uint32_t>(NumberOf(v)), 8);
-    },
-    &SameValue,
-    &NoRefusal,
-};
-
-const FieldCodec kSingleBitsSetting{
-    &ParseNumber,
-    &SingleRefusal,
-    [](std::string_view key, const FieldValue& v) {
-        return HexCommand(key, std::bit_cast<std::uint32_t>(static_cast<float>(NumberOf(v))), 8);
-    },
-    &SameSingleValue,
-    &SingleRounding,
-};
-
-const FieldCodec kHex4UpperSetting{
-    &ParseSmallWhole,
-    &HexDigitsRefusal<4>,
-    [](std::string_view key, const FieldValue& v) {
-        return HexCommand(key, static_cast<std::uint32_t>(IntegerOf(v)), 4);
-    },
-    &SameValue,
-    &NoRefusal,
-};
-
-const FieldCodec kHex2UpperSetting{
-    &ParseSmallWhole,
-    &HexDigitsRefusal<2>,
-    [](std::string_view key, const FieldValue& v) {
-        return HexCommand(key, static_cast<std::uint32_t>(IntegerOf(v)) & 0xFFu, 2);
-    },
-    &SameValue,
-    &NoRefusal,
-};
-
-const FieldCodec kSwitchSetting{
-    &ParseSwitch,
-    &NoRefusal,
-    [](std::string_view key, const FieldValue& v) {
-        return std::string(key) + (IntegerOf(v) != 0 ? "=1\r" : "=0\r");
-    },
-    [](std::string_view, const FieldValue& sent, const FieldValue& read) {
-        return (IntegerOf(sent) != 0) == (IntegerOf(read) != 0);
-    },
-    &NoRefusal,
-};
-
-const FieldCodec kFiveDigitSetting{
-    &ParseSmallWhole,
-    [](std::string_view, const FieldValue& v) { return WholeRefusal(v, 65535); },
-    [](std::string_view key, const FieldValue& v) {
-        std::array<char, 16> digits{};
-        std::snprintf(digits.data(), digits.size(), "%05d", IntegerOf(v));
-        return std::string(key) + "=" + digits.data() + "\r";
-    },
-    &SameValue,
-    &NoRefusal,
-};
-
-FieldValue IeeeHexValue(std::string_view text) {
-    return FieldValue(static_cast<double>(DecodeIeeeHex(text)));
-}
 
 FieldValue TextValue(std::string_view text) {
     return FieldValue(std::string(text));
@@ -285,12 +189,6 @@ FieldValue Hex4LowByteFirstValue(std::string_view text) {
 }
 
 namespace {
-
-std::string KeyEquals(std::string_view key) {
-    std::string text(key);
-    text += '=';
-    return text;
-}
 
 // Locale-free fixed-point text of `value` with `decimals` decimals.
 std::string FixedText(double value, int decimals) {
@@ -377,7 +275,7 @@ std::string ScientificSetting(std::string_view key, double value) {
     // "2.271247e-01" -> "2.271247E-001": the exponent always has three digits.
     std::string exponent(text.substr(e + 2));
     while (exponent.size() < 3) exponent.insert(exponent.begin(), '0');
-    return KeyEquals(key) + std::string(text.substr(0, e)) + 'E' + text[e + 1] + exponent + '\r';
+    return SettingCommand(key, std::string(text.substr(0, e)) + 'E' + text[e + 1] + exponent);
 }
 
 std::string ShortFixedSetting(std::string_view key, double value) {
@@ -390,7 +288,7 @@ std::string CutFixedSetting(std::string_view key, double value, int decimals) {
 
 std::string WholeNumberSetting(std::string_view key, double value) {
     if (!std::isfinite(value)) value = 0.0;
-    return KeyEquals(key) + FixedText(value, 0) + '\r';
+    return SettingCommand(key, FixedText(value, 0));
 }
 
 const FieldCodec kScientificSetting{

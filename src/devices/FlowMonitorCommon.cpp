@@ -4,16 +4,7 @@
 #include "serial/CSerialPort.h"
 
 UnitsTable FlowMonitorRateUnits() {
-    return {
-        {"gpm", 1.0},
-        {"gph", 60.0},
-        {"l/sec", 0.0630902},
-        {"l/min", 3.785412},
-        {"ft3/sec", 0.002228009},
-        {"ft3/min", 0.1336806},
-        {"m3/sec", 0.0000630902},
-        {"m3/min", 0.003785412},
-    };
+    return UnitsTableOf(kRateRowsBySecondMinute);
 }
 
 int ReadFullReply(CSerialPort* port, std::string& reply) {

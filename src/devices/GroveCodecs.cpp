@@ -3,52 +3,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <optional>
 
+#include "devices/FieldCodecs.h"
 #include "devices/FixedSetting.h"
 
 namespace {
-
-double NumberOf(const FieldValue& value) {
-    if (const double* d = std::get_if<double>(&value)) return *d;
-    if (const std::int32_t* i = std::get_if<std::int32_t>(&value)) return *i;
-    return std::numeric_limits<double>::quiet_NaN();
-}
-
-std::int32_t IntegerOf(const FieldValue& value) {
-    if (const std::int32_t* i = std::get_if<std::int32_t>(&value)) return *i;
-    return 0;
-}
-
-std::optional<FieldValue> ParseWholeNumber(std::string_view text) {
-    double value = 0;
-    const auto [ptr, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() ||
-        !std::isfinite(value))
-        return std::nullopt;
-    return FieldValue(value);
-}
-
-std::optional<FieldValue> ParseInteger(std::string_view text) {
-    std::int32_t value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    return FieldValue(value);
-}
-
-std::optional<FieldValue> ParseText(std::string_view text) {
-    return FieldValue(std::string(text));
-}
-
-std::optional<std::string> NoRefusal(std::string_view, const FieldValue&) {
-    return std::nullopt;
-}
-
-bool SameValue(std::string_view, const FieldValue& sent, const FieldValue& read) {
-    return sent == read;
-}
 
 // The Battery's fixed-point commands keep "$", the key, "=" and eight
 // characters of the number.
@@ -98,22 +58,14 @@ std::optional<std::string> PulseVolumeRefusal(std::string_view, const FieldValue
     return std::nullopt;
 }
 
-bool SameNumber(std::string_view, const FieldValue& sent, const FieldValue& read) {
-    return NumberOf(sent) == NumberOf(read);
-}
-
-bool IsControl(char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-}
-
 std::optional<std::string> LabelRefusal(std::string_view, const FieldValue& value) {
     const std::string* text = std::get_if<std::string>(&value);
     if (!text) return "is not a text";
     // The dialog's field takes no more; a cut label is not the one typed.
     if (text->size() > kGroveLabelLength)
         return "is longer than the 31 characters (bytes) the instrument keeps";
-    for (const char c : *text)
-        if (IsControl(c)) return "holds a control character, which would end the command early";
+    if (HoldsControlCharacter(*text))
+        return "holds a control character, which would end the command early";
     return std::nullopt;
 }
 
@@ -159,7 +111,7 @@ const FieldCodec kLabelSetting{
     &LabelRefusal,
     [](std::string_view key, const FieldValue& v) {
         const std::string* text = std::get_if<std::string>(&v);
-        return std::string(key) + "=" + CutLabel(text ? *text : std::string()) + "\r";
+        return SettingCommand(key, CutLabel(text ? *text : std::string()));
     },
     &SameLabel,
     [](std::string_view, const FieldValue& v) -> std::optional<std::string> {
@@ -199,7 +151,7 @@ FieldValue BatteryPulseWidthValue(std::string_view text) {
 }
 
 const FieldCodec kBatteryFixedPointSetting{
-    &ParseWholeNumber,
+    &ParseNumber,
     &BatteryFixedPointRefusal,
     [](std::string_view key, const FieldValue& v) {
         return BatteryFixedPointCommand(key, NumberOf(v));
@@ -236,7 +188,7 @@ const FieldCodec kBatteryHexRowSetting{
 };
 
 const FieldCodec kBatteryPulseVolumeSetting{
-    &ParseWholeNumber,
+    &ParseNumber,
     &PulseVolumeRefusal,
     [](std::string_view key, const FieldValue& v) {
         return BatteryFixedPointCommand(key, NumberOf(v));

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "devices/FieldCodecs.h"
+
 namespace {
 
 std::string ShortestText(double value) {
@@ -51,12 +53,6 @@ std::string JsonQuoted(std::string_view text) {
 
 namespace {
 
-std::optional<double> NumberIn(const FieldValue& value) {
-    if (const double* d = std::get_if<double>(&value)) return *d;
-    if (const std::int32_t* i = std::get_if<std::int32_t>(&value)) return *i;
-    return std::nullopt;
-}
-
 // A row's value as the field holds it: a whole-number field gets the row as
 // a whole number, so that its command is the one the row's code makes.
 FieldValue RowValueLike(const FieldValue& like, double row) {
@@ -69,17 +65,17 @@ FieldValue RowValueLike(const FieldValue& like, double row) {
 
 std::optional<std::size_t> AllowedRowOf(const AllowedValues& allowed, const FieldCodec& codec,
                                         std::string_view key, const FieldValue& value) {
-    const std::optional<double> number = NumberIn(value);
-    if (!number || !std::isfinite(*number)) return std::nullopt;
+    const double number = NumberOf(value);
+    if (!std::isfinite(number)) return std::nullopt;
     for (std::size_t i = 0; i < allowed.rows.size(); ++i) {
         const double row = allowed.rows[i].value;
-        if (*number == row) return i;
+        if (number == row) return i;
     }
     // Single precision, or what the command carries, may stand for a row:
     // a factor of 0.0630902 read back as 0.06309.
     for (std::size_t i = 0; i < allowed.rows.size(); ++i) {
         const double row = allowed.rows[i].value;
-        if (static_cast<float>(*number) == static_cast<float>(row) ||
+        if (SameInSinglePrecision(number, row) ||
             codec.command(key, value) == codec.command(key, RowValueLike(value, row)))
             return i;
     }
@@ -90,8 +86,7 @@ std::optional<std::string> AllowedRefusal(const AllowedValues& allowed, const Fi
                                           std::string_view key, const FieldValue& value) {
     if (allowed.IsList()) {
         if (AllowedRowOf(allowed, codec, key, value)) return std::nullopt;
-    } else if (const std::optional<double> number = NumberIn(value);
-               number && InAllowedRange(allowed, *number)) {
+    } else if (InAllowedRange(allowed, NumberOf(value))) {
         return std::nullopt;
     }
     return "must be " + AllowedText(allowed);
