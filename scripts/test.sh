@@ -7,10 +7,16 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
-# VANTREL_WERROR=ON stops the normal build on any warning (the sanitizer and
-# fuzz builds show theirs without stopping); off unless asked for, so that
-# the build folder scripts/run.sh made is reused as it is.
-werror="${VANTREL_WERROR:-OFF}"
+# VANTREL_WERROR=ON stops every build on any warning. CI asks for it (and
+# CI=true implies it); elsewhere a warning is only shown, so that the build
+# folder scripts/run.sh made is reused as it is.
+if [ -n "${VANTREL_WERROR:-}" ]; then
+  werror="$VANTREL_WERROR"
+elif [ "${CI:-}" = true ]; then
+  werror=ON
+else
+  werror=OFF
+fi
 
 # The normal build: what scripts/run.sh has already built is not built again.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR="$werror"
@@ -18,7 +24,7 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" | tee build/ctest-summary.log
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON \
-  -DVANTREL_BUILD_BENCH=OFF
+  -DVANTREL_BUILD_BENCH=OFF -DVANTREL_WERROR="$werror"
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
@@ -26,7 +32,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 if [ -f fuzz/CMakeLists.txt ] && [ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DVANTREL_BUILD_FUZZ=ON -DVANTREL_BUILD_UI=OFF -DVANTREL_BUILD_TESTS=OFF \
-    -DVANTREL_BUILD_BENCH=OFF
+    -DVANTREL_BUILD_BENCH=OFF -DVANTREL_WERROR="$werror"
   cmake --build build-fuzz -j"$jobs"
   for target in build-fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
