@@ -36,6 +36,23 @@ constexpr AllowedValues kOutputModes{.rows = kGroveOutputModes};
 constexpr AllowedValues kPulseWidths{.min = 50, .max = 5000, .step = 50, .unit = "ms"};
 constexpr AllowedValues kPulseVolumes{.min = 0, .max = 99999999};
 
+// A Grove without a pulse output neither reads nor writes its pulse settings;
+// they stay at 0.
+constexpr AllowedRow kNoPulseOutputRows[] = {{0, "this Grove has no pulse output"}};
+constexpr AllowedValues kNoPulseOutput{.rows = kNoPulseOutputRows};
+
+const AllowedValues* PulseWidthsOf(const R& record) {
+    if (record.Variant != GroveVariant::Unidentified && !HasPulseOutput(record.Variant))
+        return &kNoPulseOutput;
+    return &kPulseWidths;
+}
+
+const AllowedValues* PulseVolumesOf(const R& record) {
+    if (record.Variant != GroveVariant::Unidentified && !HasPulseOutput(record.Variant))
+        return &kNoPulseOutput;
+    return &kPulseVolumes;
+}
+
 // A Grove that has not said what it is may have either list.
 const AllowedValues* DisplayModesOf(const R& record) {
     if (IsBidirectional(record.Variant)) return &kBidiDisplayModes;
@@ -66,9 +83,9 @@ const std::array<RecordField<R>, 28> kFields{{
     Field<&R::Rate20mA>("Rate20mA", "\r\nh=", &DeviceFloatValue, "h", &kFixedPointSetting),
     Field<&R::Rate4mA>("Rate4mA", "\r\nl=", &DeviceFloatValue, "l", &kFixedPointSetting),
     Field<&R::PulseWidth>("PulseWidth", "\r\nw=", &DeviceFloatValue, "w", &kFixedPointSetting,
-                          &kPulseWidths),
+                          &kPulseWidths, &PulseWidthsOf),
     Field<&R::PulseVolume>("PulseVolume", "\r\nx=", &DeviceFloatValue, "x", &kFixedPointSetting,
-                           &kPulseVolumes),
+                           &kPulseVolumes, &PulseVolumesOf),
     Field<&R::ValueY>("ValueY", "\r\ny=", &DeviceFloatValue),
     Field<&R::OutputMode>("OutputMode", "\r\np=", &LeadingIntegerValue, "p", &kDecimalSetting,
                           &kOutputModes),

@@ -52,8 +52,9 @@ struct RecordField {
     // setting that takes whatever its command carries.
     const AllowedValues* allowed = nullptr;
     // The same as the record says of its instrument (a variant's own list);
-    // null when `allowed` holds for every record. Must return a subset of
-    // `allowed` or `allowed` itself.
+    // null when `allowed` holds for every record. Returns a subset of
+    // `allowed`, `allowed` itself, or, for an instrument that lacks the
+    // setting altogether, the one value it holds for it (a row saying so).
     const AllowedValues* (*allowedFor)(const Record&) = nullptr;
     // What a setting takes, in words for the command line's help ("s, p or
     // 4"), where no `allowed` says it; empty where nothing is said beyond
