@@ -35,8 +35,8 @@ struct Shown {
     const char* jsonName;
     const char* setting;  // as a refusal names it
     std::string value;
-    std::string wanted;  // as the read shows it; empty when not set by this run
-    std::string asked;   // as given, when the read shows it otherwise
+    std::string wanted;      // as the read shows it; empty when not set by this run
+    std::string asked = {};  // as given, when the read shows it otherwise
 };
 
 }  // namespace

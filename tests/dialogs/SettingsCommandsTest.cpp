@@ -103,8 +103,8 @@ TEST(SettingsCommands, UsageErrorsAndRefusalsSendNothing) {
         {{"Rate4mA=100", "Rate20mA=50"},
          1,
          "Invalid Analog Loop Settings: High Setting must be greater than Low Setting"},
-        {{"UnitsCode=9"}, 1, "Invalid Flow Rate Units"},
-        {{"FilterCoefficient=2.5"}, 1, "Invalid Filter Coefficient"},
+        {{"UnitsCode=9"}, 2, "UnitsCode must be one of 1 (gpm), 2 (gph),"},
+        {{"FilterCoefficient=2.5"}, 2, "FilterCoefficient must be a whole number from 0 to 24"},
     };
     for (const auto& c : cases) {
         bench.sent.clear();
