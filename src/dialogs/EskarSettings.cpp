@@ -61,9 +61,7 @@ std::string EskarPulseGallonsText(const EskarSensorRecord& record) {
     const auto wire = [](double value) {
         return FloatSetting("X", static_cast<double>(static_cast<float>(value)));
     };
-    const std::string four = FormatFixed(gallons, 4);
-    if (wire(ReadNumberText(four)) == wire(gallons)) return four;
-    return SettingText("X", static_cast<float>(gallons));
+    return TextGoingBack(gallons, 4, [&](double typed) { return wire(typed) == wire(gallons); });
 }
 
 std::string EskarPulseVolumeUnitText(const EskarSensorRecord& record) {

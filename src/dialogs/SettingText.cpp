@@ -1,6 +1,7 @@
 #include "dialogs/SettingText.h"
 
 #include "devices/ReplyHelpers.h"
+#include "dialogs/NumberText.h"
 
 std::string SettingText(std::string_view key, double value) {
     const std::string command = FloatSetting(key, value);
@@ -12,6 +13,15 @@ std::string SettingText(std::string_view key, double value) {
     if (text.empty() || text == "-") return "0";
     if (text == "-0") return "0";
     return text;
+}
+
+std::string TextGoingBack(double value, int fewest, const std::function<bool(double)>& goesBack) {
+    constexpr int kMostDecimals = 9;
+    for (int decimals = fewest; decimals <= kMostDecimals; ++decimals) {
+        std::string text = FormatFixed(value, decimals);
+        if (goesBack(ReadNumberText(text))) return text;
+    }
+    return AllowedNumberText(value);
 }
 
 std::string UnitOrFactorText(const UnitsTable& units, std::optional<std::size_t> row,

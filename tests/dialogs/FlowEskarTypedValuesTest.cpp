@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "TypedValueCases.h"
+#include "devices/ReplyHelpers.h"
 #include "dialogs/CConfigAlderDlg.h"
 #include "dialogs/CConfigBirchDlg.h"
 #include "dialogs/CConfigWReceiverDlg.h"
@@ -226,6 +227,29 @@ TEST(EskarSensorPulseVolume, ShowsTheDigitsAnUnchangedSendNeedsToWriteBackWhatWa
         bench.messages.answers = {IDYES, IDOK};
         dialog.ControlAs<QAbstractButton>(CParameterDialogBase::kSendId)->click();
         EXPECT_EQ(bench.instrument->pulseX, c.held) << c.shown << ": " << bench.sent;
+    }
+}
+
+TEST(BirchPulseVolume, ShowsTheDigitsAnUnchangedSendNeedsToWriteBackWhatWasRead) {
+    const struct {
+        std::int32_t unitsCode;
+        float held;  // in the unit of the code
+        const char* shown;
+    } cases[] = {{0x20, 0.123457f, "0.123457"},
+                 {0x20, 2.0f, "2.0000"},
+                 {0x30, 7.570824f, "2.0000"},
+                 {0x30, 1.234567f, "0.326138"}};
+    for (const auto& c : cases) {
+        DialogBench<BirchSimulator> bench;
+        bench.instrument->pulseUnitsCode = c.unitsCode;
+        bench.instrument->unitsCode = c.unitsCode == 0x30 ? 4 : 1;  // l/min, gpm
+        bench.instrument->pulseVolume = c.held;
+        CConfigBirchDlg dialog(bench.main, "Idle", "Online");
+        DialogBench<BirchSimulator>::Open(dialog);
+        EXPECT_EQ(dialog.Text(CConfigBirchDlg::kPulseVolumeId), c.shown);
+        dialog.ControlAs<QAbstractButton>(CParameterDialogBase::kSendId)->click();
+        EXPECT_EQ(FloatSetting("x", bench.instrument->pulseVolume), FloatSetting("x", c.held))
+            << c.shown << ": " << bench.sent;
     }
 }
 
