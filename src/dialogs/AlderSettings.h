@@ -28,7 +28,9 @@ struct AlderShown {
     std::string offset;   // "%f"
     std::optional<std::size_t> unitsRow;
     std::string unitsName;  // empty with no units row
-    std::string rate4mA;    // "%0.0f" in the chosen unit (gallons per minute with none)
+    // In the chosen unit (gallons per minute with none): "%0.0f", or the
+    // digits an unchanged Send needs to write back what the instrument holds.
+    std::string rate4mA;
     std::string rate20mA;
     std::optional<int> filterRow;
 };

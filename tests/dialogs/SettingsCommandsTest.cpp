@@ -81,7 +81,7 @@ TEST(SettingsCommands, SetWritesOnlyTheChangesAndConfirmsThem) {
         << o.err.str();
     EXPECT_EQ(bench.sent,
               "v\ro=0.000000\rk=2.500000\rs=0000\ru=0004\rl=0.000000\rh=999.8911\rn=4.000000\rv\r");
-    EXPECT_NE(o.out.str().find("High Setting ( 20 mA ) = 3785 l/min\n"), std::string::npos);
+    EXPECT_NE(o.out.str().find("High Setting ( 20 mA ) = 3784.9998 l/min\n"), std::string::npos);
     EXPECT_EQ(o.err.str(), "");
     EXPECT_FLOAT_EQ(bench.instrument->kFactor, 2.5f);
 }
