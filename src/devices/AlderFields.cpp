@@ -25,13 +25,13 @@ const std::array<RecordField<R>, 14> kFields{{
     Field<&R::Rate4mA>("Rate4mA", "\r\nl=", &DeviceFloatValue, "l", &kFixedPointSetting,
                        "gallons per minute"),
     Field<&R::FilterCoefficient>("FilterCoefficient", "\r\nn=", &DeviceFloatValue, "n",
-                                 &kFixedPointSetting, "0-24"),
+                                 &kFixedPointSetting, &kAlderFilterCoefficients),
     Field<&R::CurrentRate>("CurrentRate", "\r\nf=", &DeviceFloatValue),
     Field<&R::ValueI>("ValueI", "\r\ni=", &DeviceFloatValue),
     Field<&R::ValueT>("ValueT", "\r\nt=", &Hex8Value),
     Field<&R::Value4n20>("Value4n20", "\r\n4n20=", &Hex8NumberValue),
     Field<&R::UnitsCode>("UnitsCode", "\r\nu=", &Hex4LowByteFirstValue, "u", &kDecimalSetting,
-                         "1-8"),
+                         &kFlowMonitorUnitsCodes),
 }};
 
 constexpr std::array<std::string_view, 7> kWriteOrder{

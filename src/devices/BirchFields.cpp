@@ -45,16 +45,16 @@ const std::array<RecordField<R>, 15> kFields{{
                            "PulseUnitsCode names: gallons 1, liters 3.785412, cubic feet "
                            "0.1336806, cubic meters 0.003785412"),
     Field<&R::PulseWidth>("PulseWidth", "\r\nw=", &DeviceFloatValue, "w", &kFixedPointSetting,
-                          "ms, 50-5000 in steps of 50"),
+                          &kBirchPulseWidths),
     Field<&R::ValueN>("ValueN", "\r\nn=", &DeviceFloatValue),
     Field<&R::CurrentRate>("CurrentRate", "\r\nf=", &NotBelowZero),
     Field<&R::ValueI>("ValueI", "\r\ni=", &NotBelowZero),
     Field<&R::ValueT>("ValueT", "\r\nt=", &Hex8Value),
     Field<&R::ValueY>("ValueY", "\r\ny=", &DeviceFloatValue),
     Field<&R::UnitsCode>("UnitsCode", "\r\nu=", &Hex4LowByteFirstValue, "u", &kDecimalSetting,
-                         "1-8"),
+                         &kFlowMonitorUnitsCodes),
     Field<&R::PulseUnitsCode>("PulseUnitsCode", "\r\nd=", &PulseUnitsFromReport, "d", &kHexSetting,
-                              "0x00 cubic feet, 0x10 cubic meters, 0x20 gallons, 0x30 liters"),
+                              &kBirchPulseUnitsCodes),
 }};
 
 constexpr std::array<std::string_view, 7> kWriteOrder{

@@ -7,6 +7,9 @@
 #include "devices/RateUnits.h"
 #include "devices/RecordField.h"
 
+// The filter coefficients the dialog's list offers ("0" to "24").
+inline constexpr AllowedValues kAlderFilterCoefficients{.min = 0, .max = 24, .step = 1};
+
 struct AlderRecord {
     std::string ModelText;
     std::string Version;

@@ -1,5 +1,6 @@
 #pragma once
 // The Birch flow monitor (scaled pulse output).
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,17 @@ enum PulseUnits : std::int32_t {
     kPulseGallons = 0x20,
     kPulseLiters = 0x30,
 };
+
+// What the dialog offers: the pulse units that follow its rate list, and
+// the pulse widths of its list.
+inline constexpr std::array<AllowedRow, 4> kBirchPulseUnitsRows{{
+    {kPulseCubicFeet, "Cubic Feet"},
+    {kPulseCubicMeters, "Cubic Meters"},
+    {kPulseGallons, "Gallons"},
+    {kPulseLiters, "Liters"},
+}};
+inline constexpr AllowedValues kBirchPulseUnitsCodes{.rows = kBirchPulseUnitsRows};
+inline constexpr AllowedValues kBirchPulseWidths{.min = 50, .max = 5000, .step = 50, .unit = "ms"};
 
 struct BirchRecord {
     std::string ModelText;

@@ -9,6 +9,9 @@
 #include "devices/DriverContext.h"
 #include "devices/RecordField.h"
 
+// The filter coefficients the dialog takes.
+inline constexpr AllowedValues kEskarFilterCoefficients{.min = 0.001, .max = 1.0};
+
 struct EskarFreqReceiverRecord {
     std::string ModelText;  // set by a read that found the identification
     std::string Version;

@@ -10,6 +10,19 @@
 #include "devices/DriverContext.h"
 #include "devices/RecordField.h"
 
+// What the dialog offers: a volume unit row of its list (high nibble, 0-3)
+// with a rate unit row of its hidden list (low nibble, 0-7), and a pulse
+// width in whole milliseconds.
+inline constexpr AllowedValues kEskarLitersUnitsBytes{.min = 0x30, .max = 0x37, .step = 1};
+inline constexpr AllowedValues kEskarCubicFeetUnitsBytes{
+    .min = 0x20, .max = 0x27, .step = 1, .orElse = &kEskarLitersUnitsBytes};
+inline constexpr AllowedValues kEskarCubicMetersUnitsBytes{
+    .min = 0x10, .max = 0x17, .step = 1, .orElse = &kEskarCubicFeetUnitsBytes};
+inline constexpr AllowedValues kEskarUnitsBytes{
+    .min = 0x00, .max = 0x07, .step = 1, .orElse = &kEskarCubicMetersUnitsBytes};
+inline constexpr AllowedValues kEskarReceiverPulseWidths{
+    .min = 50, .max = 5000, .step = 1, .unit = "ms"};
+
 struct EskarReceiverRecord {
     std::string ModelText;  // set by a read that found the identification
     std::string Version;

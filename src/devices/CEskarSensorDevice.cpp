@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <optional>
 
 #include "devices/EskarReply.h"
 #include "devices/EskarWriteKey.h"
@@ -50,7 +51,8 @@ float LeadingNumber(std::string_view text) {
 
 }  // namespace
 
-double PulseUnitsFactor(std::uint32_t pulseUnitsCode) {
+namespace {
+std::optional<double> KnownPulseUnitsFactor(std::uint32_t pulseUnitsCode) {
     switch (pulseUnitsCode) {
         case 1:
             return 0.1336806;
@@ -63,8 +65,17 @@ double PulseUnitsFactor(std::uint32_t pulseUnitsCode) {
         case 65:
             return 1.609344;
         default:
-            return 1.0;
+            return std::nullopt;
     }
+}
+}  // namespace
+
+double PulseUnitsFactor(std::uint32_t pulseUnitsCode) {
+    return KnownPulseUnitsFactor(pulseUnitsCode).value_or(1.0);
+}
+
+bool PulseUnitsKnown(std::uint32_t pulseUnitsCode) {
+    return KnownPulseUnitsFactor(pulseUnitsCode).has_value();
 }
 
 int ParseEskarSensorReply(std::string_view reply, EskarSensorRecord& record, float& firmware) {

@@ -3,6 +3,7 @@
 // out behind a wake byte and a pause. From firmware 1.1299 on it takes a
 // write only behind the write-enable key, so a write needs a read on the
 // same driver object first to learn the firmware.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,18 @@
 #include "devices/DriverContext.h"
 #include "devices/RateUnits.h"
 #include "devices/RecordField.h"
+
+// What the dialog's hidden lists hold: the four pulse units (the second
+// hex digit is the row) and the pulse widths, 50 ms each step.
+inline constexpr std::array<AllowedRow, 4> kEskarPulseUnitsRows{{
+    {1, "Cubic Feet"},
+    {17, "Cubic Meters"},
+    {33, "Gallons"},
+    {49, "Liters"},
+}};
+inline constexpr AllowedValues kEskarPulseUnitsCodes{.rows = kEskarPulseUnitsRows};
+inline constexpr AllowedValues kEskarSensorPulseWidths{
+    .min = 1, .max = 100, .step = 1, .unit = "times 50 ms"};
 
 struct EskarSensorRecord {
     std::string ModelText;  // set by a read that found the identification
@@ -32,6 +45,9 @@ struct EskarSensorRecord {
 // How many of the pulse unit there are in one gallon; 1.0 for a code
 // outside the table. The same factor converts both ways.
 double PulseUnitsFactor(std::uint32_t pulseUnitsCode);
+// True for a code whose unit the table knows; the volume of any other code
+// is in a unit nobody can name.
+bool PulseUnitsKnown(std::uint32_t pulseUnitsCode);
 
 class CEskarSensorDevice {
 public:

@@ -28,14 +28,16 @@ struct ConvertedAccess<Member, Value> {
 
 template <auto Member, class Value, class R>
 constexpr RecordField<R> Converted(std::string_view name, std::string_view settingKey,
-                                   const FieldCodec* codec) {
+                                   const FieldCodec* codec,
+                                   const AllowedValues* allowed = nullptr) {
     return {name,
             &ConvertedAccess<Member, Value>::Get,
             &ConvertedAccess<Member, Value>::Set,
             {},
             nullptr,
             settingKey,
-            codec};
+            codec,
+            allowed};
 }
 
 using P = EskarReceiverRecord;
@@ -44,10 +46,11 @@ const std::array<RecordField<P>, 9> kPulseFields{{
     Field<&P::Version>("Version"),
     Converted<&P::SerialNumber, double, P>("SerialNumber", "s", &kHex8WholeSetting),
     Field<&P::PulseVolume>("PulseVolume", {}, nullptr, "x", &kSingleBitsSetting),
-    Field<&P::PulseWidth>("PulseWidth", {}, nullptr, "w", &kHex4UpperSetting),
+    Field<&P::PulseWidth>("PulseWidth", {}, nullptr, "w", &kHex4UpperSetting,
+                          &kEskarReceiverPulseWidths),
     Field<&P::TotalVolume>("TotalVolume"),
     Field<&P::ValueP>("ValueP"),
-    Field<&P::UnitsByte>("UnitsByte", {}, nullptr, "u", &kHex2UpperSetting),
+    Field<&P::UnitsByte>("UnitsByte", {}, nullptr, "u", &kHex2UpperSetting, &kEskarUnitsBytes),
     Converted<&P::LostSignalRecovery, std::int32_t, P>("LostSignalRecovery", "l", &kSwitchSetting),
 }};
 constexpr std::array<std::string_view, 5> kPulseWriteOrder{
@@ -61,7 +64,8 @@ const std::array<RecordField<F>, 8> kFreqFields{{
     Converted<&F::LostSignalRecovery, std::int32_t, F>("LostSignalRecovery", "l", &kSwitchSetting),
     Field<&F::KFactor>("KFactor", {}, nullptr, "k", &kSingleBitsSetting),
     Field<&F::Offset>("Offset", {}, nullptr, "o", &kSingleBitsSetting),
-    Field<&F::FilterCoefficient>("FilterCoefficient", {}, nullptr, "c", &kSingleBitsSetting),
+    Field<&F::FilterCoefficient>("FilterCoefficient", {}, nullptr, "c", &kSingleBitsSetting,
+                                 &kEskarFilterCoefficients),
     Field<&F::OutputFrequency>("OutputFrequency"),
 }};
 constexpr std::array<std::string_view, 5> kFreqWriteOrder{
@@ -74,13 +78,15 @@ const std::array<RecordField<S>, 12> kSensorFields{{
     Field<&S::KFactor>("KFactor", {}, nullptr, "K", &kFixedPointSetting),
     Field<&S::Offset>("Offset", {}, nullptr, "O", &kFixedPointSetting),
     Field<&S::PulseVolume>("PulseVolume", {}, nullptr, "X", &kFixedPointSetting),
-    Field<&S::PulseWidth>("PulseWidth", {}, nullptr, "W", &kFixedPointSetting),
+    Field<&S::PulseWidth>("PulseWidth", {}, nullptr, "W", &kFixedPointSetting,
+                          &kEskarSensorPulseWidths),
     Field<&S::ValueN>("ValueN"),
     Field<&S::ValueF>("ValueF"),
     Field<&S::ValueI>("ValueI"),
     Field<&S::TotalVolume>("TotalVolume"),
     Converted<&S::SensorCode, std::int32_t, S>("SensorCode", "U", &kFiveDigitSetting),
-    Converted<&S::PulseUnitsCode, std::int32_t, S>("PulseUnitsCode", "D", &kFiveDigitSetting),
+    Converted<&S::PulseUnitsCode, std::int32_t, S>("PulseUnitsCode", "D", &kFiveDigitSetting,
+                                                   &kEskarPulseUnitsCodes),
 }};
 constexpr std::array<std::string_view, 6> kSensorWriteOrder{
     "PulseUnitsCode", "Offset", "KFactor", "PulseVolume", "PulseWidth", "SensorCode"};

@@ -1,6 +1,7 @@
 #pragma once
 // What the Alder and Birch drivers share: their units rows, the full-read
 // exchange, the sensor input-type lines and the command that sets the type.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,19 @@ class CSerialPort;
 
 // The eight rate rows both models list, in the order of their unit lists.
 UnitsTable FlowMonitorRateUnits();
+
+// The units codes the two dialogs' rate lists offer: the row plus one.
+inline constexpr std::array<AllowedRow, 8> kFlowMonitorUnitsCodeRows{{
+    {1, "gpm"},
+    {2, "gph"},
+    {3, "l/sec"},
+    {4, "l/min"},
+    {5, "ft3/sec"},
+    {6, "ft3/min"},
+    {7, "m3/sec"},
+    {8, "m3/min"},
+}};
+inline constexpr AllowedValues kFlowMonitorUnitsCodes{.rows = kFlowMonitorUnitsCodeRows};
 
 // Sends "v\r" and reads the reply until 1.5 s of quiet. Returns kReadOk,
 // kReadNoReply (no byte, or no port) or kReadRefused ("invalid" anywhere).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "devices/ReplyHelpers.h"
 #include "dialogs/EntryChecks.h"
 #include "dialogs/FlowUnitsChoice.h"
 #include "dialogs/NumberText.h"
@@ -24,8 +25,15 @@ AlderShown ShowAlderRecord(const AlderRecord& record, const UnitsTable& units) {
         shown.unitsName = units[*shown.unitsRow].name;
         factor = units[*shown.unitsRow].factor;
     }
-    shown.rate4mA = SettingText("l", record.Rate4mA * factor);
-    shown.rate20mA = SettingText("h", record.Rate20mA * factor);
+    // Whole numbers where Send writes them back as held (Send divides by the
+    // unit's factor), else the digits it takes: 37.85412 l/min, not 38.
+    const auto shownRate = [factor](std::string_view key, double held) {
+        return TextGoingBack(held * factor, 0, [&](double typed) {
+            return FloatSetting(key, typed / factor) == FloatSetting(key, held);
+        });
+    };
+    shown.rate4mA = shownRate("l", record.Rate4mA);
+    shown.rate20mA = shownRate("h", record.Rate20mA);
     shown.filterRow = FilterRowOf(record.FilterCoefficient);
     return shown;
 }

@@ -28,8 +28,8 @@ struct AlderShown {
     std::string offset;   // "%f"
     std::optional<std::size_t> unitsRow;
     std::string unitsName;  // empty with no units row
-    // In the chosen unit (gallons per minute with none), with the digits the
-    // setting carries: "2.5", "3785".
+    // In the chosen unit (gallons per minute with none): "%0.0f", or the
+    // digits an unchanged Send needs to write back what the instrument holds.
     std::string rate4mA;
     std::string rate20mA;
     std::optional<int> filterRow;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "devices/ReplyHelpers.h"
 #include "dialogs/EntryChecks.h"
 #include "dialogs/FlowUnitsChoice.h"
 #include "dialogs/NumberText.h"
@@ -73,7 +74,10 @@ BirchShown ShowBirchRecord(const BirchRecord& record, const UnitsTable& units) {
     shown.pulseWidthRow = PulseWidthRowOf(record.PulseWidth);
     const PulseUnit& unit = PulseUnitOfCode(record.PulseUnitsCode);
     shown.pulseUnit = unit.text;
-    shown.pulseVolume = SettingText("x", record.PulseVolume / unit.factor, 4);
+    // Send writes the field's number times the unit's factor.
+    shown.pulseVolume = TextGoingBack(record.PulseVolume / unit.factor, 4, [&](double typed) {
+        return FloatSetting("x", typed * unit.factor) == FloatSetting("x", record.PulseVolume);
+    });
     return shown;
 }
 

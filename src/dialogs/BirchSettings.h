@@ -42,7 +42,9 @@ struct BirchShown {
     std::optional<std::size_t> unitsRow;
     std::optional<int> pulseWidthRow;
     std::string_view pulseUnit;
-    std::string pulseVolume;  // in the pulse unit, with the digits its setting carries
+    // "%0.4f" in the pulse unit, or the digits an unchanged Send needs to
+    // write back what the instrument holds (0.123457, not 0.1235).
+    std::string pulseVolume;
 };
 BirchShown ShowBirchRecord(const BirchRecord& record, const UnitsTable& units);
 

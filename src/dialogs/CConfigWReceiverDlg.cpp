@@ -6,11 +6,13 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "dialogs/EntryChecks.h"
 #include "dialogs/EskarReceiverDialogParts.h"
 #include "dialogs/EskarSettings.h"
 #include "dialogs/FlowSensorControls.h"
-#include "ui/Services.h"
+#include "dialogs/NumberText.h"
 
 namespace {
 constexpr const char* kRateUnits[] = {"gpm",      "gph",      "lps",     "lpm",
@@ -70,7 +72,9 @@ void CConfigWReceiverDlg::ShowParameters() {
     SetText(kPulseVolumeId, QString::fromStdString(SingleText(record_.PulseVolume)));
     const int volumeRow = (record_.UnitsByte >> 4) & 0x0F;
     const int rateRow = record_.UnitsByte & 0x0F;
-    SelectRow(kVolumeUnitId, volumeRow < RowCount(kVolumeUnitId) ? volumeRow : -1);
+    // A unit the list lacks is shown by its number, not as the first row.
+    SelectRowOrShowHeld(kVolumeUnitId, volumeRow,
+                        QString::fromStdString(EskarUnlistedUnitText(volumeRow)));
     SelectRow(kRateUnitId, rateRow < RowCount(kRateUnitId) ? rateRow : -1);
     ShowVolumeUnit();
     SetCheck(kLostSignalId, record_.LostSignalRecovery);
@@ -78,20 +82,37 @@ void CConfigWReceiverDlg::ShowParameters() {
 
 void CConfigWReceiverDlg::ShowVolumeUnit() {
     const int row = SelectedRow(kVolumeUnitId);
-    SetText(kVolumeUnitLabelId, row >= 0 ? RowText(kVolumeUnitId, row) : QString());
+    SetText(kVolumeUnitLabelId,
+            row >= 0
+                ? RowText(kVolumeUnitId, row)
+                : QString::fromStdString(EskarUnlistedUnitText((record_.UnitsByte >> 4) & 0x0F)));
 }
 
-bool CConfigWReceiverDlg::ConfirmSend() {
-    const auto serial = ReadSerialNumber(*this, kSerialId);
-    if (!serial) return false;
-    typedSerial_ = *serial;
-    return true;
+std::optional<std::int32_t> CConfigWReceiverDlg::TypedPulseWidth() const {
+    const std::optional<double> width = ParseNumberText(Text(kPulseWidthId).toStdString());
+    if (!width || *width != std::trunc(*width) || *width < 0 || *width > 2147483647.0)
+        return std::nullopt;
+    return static_cast<std::int32_t>(*width);
+}
+
+std::optional<QString> CConfigWReceiverDlg::CheckEntries() {
+    if (!TypedSerialNumber(*this, kSerialId))
+        return CaptionedRefusal(DialogText(kEskarSerialNumberError),
+                                DialogText(kEskarSerialNumberCaption));
+    // An empty field or one beyond 32 bits is no width to send; a width the
+    // unit holds goes back as it is.
+    const std::optional<std::int32_t> width = TypedPulseWidth();
+    if (!width ||
+        (*width != record_.PulseWidth && !InAllowedRange(kEskarReceiverPulseWidths, *width)))
+        return QString::fromStdString(
+            OutsideAllowedMessage(kEskarPulseWidthName, kEskarReceiverPulseWidths));
+    return std::nullopt;
 }
 
 void CConfigWReceiverDlg::CopyControlsToRecord() {
-    record_.SerialNumber = typedSerial_;
+    record_.SerialNumber = TypedSerialNumber(*this, kSerialId).value_or(record_.SerialNumber);
     record_.PulseVolume = ReadNumber(kPulseVolumeId);
-    record_.PulseWidth = static_cast<std::int32_t>(ReadNumber(kPulseWidthId));
+    record_.PulseWidth = TypedPulseWidth().value_or(record_.PulseWidth);
     // A list with no row chosen keeps the unit's own nibble.
     const int volumeRow = SelectedRow(kVolumeUnitId);
     const int rateRow = SelectedRow(kRateUnitId);

@@ -28,14 +28,16 @@ public:
 protected:
     void ApplyDefaults() override;
     void ShowParameters() override;
-    bool ConfirmSend() override;
+    std::optional<QString> CheckEntries() override;
     void CopyControlsToRecord() override;
     int ReadRecord(const DriverContext& context) override;
     void WriteRecord(const DriverContext& context) override;
 
 private:
     void ShowVolumeUnit();
+    // The pulse width typed: a whole number the record can hold; none for
+    // any other text.
+    std::optional<std::int32_t> TypedPulseWidth() const;
 
     EskarReceiverRecord record_;
-    std::uint32_t typedSerial_ = 0;
 };

@@ -8,7 +8,6 @@
 #include "dialogs/EskarReceiverDialogParts.h"
 #include "dialogs/EskarSettings.h"
 #include "dialogs/FlowSensorControls.h"
-#include "ui/Services.h"
 
 CConfigWReceiverFreqDlg::CConfigWReceiverFreqDlg(MainWindowLink& main, const QString& status0,
                                                  const QString& status1, QWidget* parent)
@@ -51,20 +50,17 @@ void CConfigWReceiverFreqDlg::ShowParameters() {
     SetCheck(kLostSignalId, record_.LostSignalRecovery);
 }
 
-bool CConfigWReceiverFreqDlg::ConfirmSend() {
-    const auto serial = ReadSerialNumber(*this, kSerialId);
-    if (!serial) return false;
-    if (!EskarFilterAccepted(ReadNumber(kFilterId))) {
-        Messages().Show(this, DialogText(kEskarFilterError), DialogText(kEskarFilterCaption),
-                        MsgButtons::Ok, MsgIcon::None);
-        return false;
-    }
-    typedSerial_ = *serial;
-    return true;
+std::optional<QString> CConfigWReceiverFreqDlg::CheckEntries() {
+    if (!TypedSerialNumber(*this, kSerialId))
+        return CaptionedRefusal(DialogText(kEskarSerialNumberError),
+                                DialogText(kEskarSerialNumberCaption));
+    if (!EskarFilterAccepted(ReadNumber(kFilterId)))
+        return CaptionedRefusal(DialogText(kEskarFilterError), DialogText(kEskarFilterCaption));
+    return std::nullopt;
 }
 
 void CConfigWReceiverFreqDlg::CopyControlsToRecord() {
-    record_.SerialNumber = typedSerial_;
+    record_.SerialNumber = TypedSerialNumber(*this, kSerialId).value_or(record_.SerialNumber);
     record_.KFactor = ReadNumber(kKFactorId);
     record_.Offset = ReadNumber(kOffsetId);
     record_.FilterCoefficient = ReadNumber(kFilterId);

@@ -24,12 +24,11 @@ public:
 protected:
     void ApplyDefaults() override;
     void ShowParameters() override;
-    bool ConfirmSend() override;
+    std::optional<QString> CheckEntries() override;
     void CopyControlsToRecord() override;
     int ReadRecord(const DriverContext& context) override;
     void WriteRecord(const DriverContext& context) override;
 
 private:
     EskarFreqReceiverRecord record_;
-    std::uint32_t typedSerial_ = 0;
 };

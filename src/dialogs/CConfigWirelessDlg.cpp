@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "dialogs/EntryChecks.h"
 #include "dialogs/EskarSettings.h"
 #include "dialogs/FlowSensorControls.h"
 #include "dialogs/NumberText.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kPulseWidthRows = 100;  // 50 to 5000 ms
 constexpr int kFirstRateUnit = 2;     // rows 2-9 of the driver's names
+constexpr int kKOffsetLimit = 9;      // as in the flow monitors' dialogs
 
 const QString kWarning = QStringLiteral("Warning");
 
@@ -39,9 +41,11 @@ CConfigWirelessDlg::CConfigWirelessDlg(MainWindowLink& main, const QString& stat
     setWindowTitle(QStringLiteral("EskarWS Configuration"));
     SetPolicy(SensorPolicy());
     BuildControls();
-    FinishSetUp(
-        {.decimal = {kKFactorId, kOffsetId}, .negatable = {kKFactorId, kOffsetId}, .exempt = {}},
-        record_);
+    NameField(kPulseVolumeId, DialogText(kEskarPulseVolumeName));
+    FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId},
+                 .negatable = {kKFactorId, kOffsetId},
+                 .exempt = {}},
+                record_);
 }
 
 void CConfigWirelessDlg::BuildControls() {
@@ -73,6 +77,8 @@ void CConfigWirelessDlg::BuildControls() {
     auto* sensorGrid = new QGridLayout(sensor);
     AddLabelledRow(sensorGrid, 0, "K =", Add(kKFactorId, new QLineEdit(sensor)));
     AddLabelledRow(sensorGrid, 1, "Offset =", Add(kOffsetId, new QLineEdit(sensor)));
+    SetFieldLimit(kKFactorId, kKOffsetLimit);
+    SetFieldLimit(kOffsetId, kKOffsetLimit);
     auto* rate = Add(kRateUnitId, new QComboBox(sensor));
     AddLabelledRow(sensorGrid, 2, "Rate Unit =", rate);
     connect(rate, &QComboBox::activated, this, &CConfigWirelessDlg::RateUnitChosen);
@@ -84,7 +90,7 @@ void CConfigWirelessDlg::BuildControls() {
     auto* pulse = new QGroupBox(QStringLiteral("Pulse Output Control"), this);
     auto* pulseGrid = new QGridLayout(pulse);
     AddLabelledRow(pulseGrid, 0, "1 Pulse =", Add(kPulseVolumeId, new QLineEdit(pulse)),
-                   new QLabel(QStringLiteral("Gallon(s)"), pulse));
+                   Add(kPulseVolumeUnitId, new QLabel(QStringLiteral("Gallon(s)"), pulse)));
     // Kept hidden: the pulse unit and width a Send always sets itself.
     auto* units = Add(kPulseUnitsId, new QComboBox(pulse));
     units->hide();
@@ -116,7 +122,8 @@ void CConfigWirelessDlg::ShowParameters() {
                         kWarning, MsgButtons::Ok, MsgIcon::None);
     SetText(kKFactorId, QString::fromStdString(FormatFixed(record_.KFactor, 6)));
     SetText(kOffsetId, QString::fromStdString(FormatFixed(record_.Offset, 6)));
-    SetText(kPulseVolumeId, QString::fromStdString(FormatFixed(EskarPulseGallons(record_), 4)));
+    SetText(kPulseVolumeId, QString::fromStdString(EskarPulseGallonsText(record_)));
+    SetText(kPulseVolumeUnitId, QString::fromStdString(EskarPulseVolumeUnitText(record_)));
     SelectRow(kPulseWidthId, static_cast<int>(record_.PulseWidth) - 1);
 
     SetCheck(kTeeMountedId, true);
@@ -165,6 +172,13 @@ void CConfigWirelessDlg::RateUnitChosen() {
 std::optional<QString> CConfigWirelessDlg::CheckEntries() {
     if (SelectedRow(kPipeSizeId) < 0) return DialogText(kEskarNoPipeSize);
     if (SelectedRow(kRateUnitId) < 0) return DialogText(kEskarNoRateUnit);
+    // No number may reach the sensor cut in its integer part.
+    const FixedSettingEntry settings[] = {
+        {kKFactorName, "K", ReadNumber(kKFactorId)},
+        {kOffsetName, "O", ReadNumber(kOffsetId)},
+        {kEskarPulseVolumeName, "X", ReadNumber(kPulseVolumeId)},
+    };
+    if (const auto problem = CheckFixedSettings(settings)) return QString::fromStdString(*problem);
     return std::nullopt;
 }
 
@@ -182,8 +196,10 @@ bool CConfigWirelessDlg::ConfirmSend() {
                 : QStringLiteral(
                       "This tee size has a minimum rate of 1 Gallon/Pulse\nDo you want "
                       "to continue anyway?");
-        if (Messages().Show(this, question, kWarning, MsgButtons::YesNo, MsgIcon::None) != IDYES)
+        if (Messages().Show(this, question, kWarning, MsgButtons::YesNo, MsgIcon::None) != IDYES) {
+            ShowIdle();
             return false;
+        }
     }
     if (gallons < 1 || gallons > 10000) {
         const int answer = Messages().Show(
@@ -191,7 +207,10 @@ bool CConfigWirelessDlg::ConfirmSend() {
             QStringLiteral("We recommend using Pulse Output values between 1 and 10,000.\n\nPress "
                            "OK to continue with this value,\nor press Cancel to abort."),
             QStringLiteral("Alert"), MsgButtons::OkCancel, MsgIcon::Warning);
-        if (answer != IDOK) return false;
+        if (answer != IDOK) {
+            ShowIdle();
+            return false;
+        }
     }
     return true;
 }
@@ -201,7 +220,8 @@ void CConfigWirelessDlg::CopyControlsToRecord() {
     record_.Offset = ReadNumber(kOffsetId);
     record_.SensorCode = EskarSensorCode(SelectedRow(kRateUnitId), SelectedRow(kPipeSizeId));
     record_.PulseWidth = 1;
-    record_.PulseUnitsCode = kEskarGallonsCode;
+    // A unit the table does not know is kept, with the volume in it.
+    if (PulseUnitsKnown(record_.PulseUnitsCode)) record_.PulseUnitsCode = kEskarGallonsCode;
     record_.PulseVolume = ReadNumber(kPulseVolumeId);
 }
 

@@ -24,6 +24,7 @@ public:
         kInsertionId = 1043,
         kCalculateId = 1040,
         kPipeClassId = 1038,
+        kPulseVolumeUnitId = 1045,
     };
 
     CConfigWirelessDlg(MainWindowLink& main, const QString& status0, const QString& status1,

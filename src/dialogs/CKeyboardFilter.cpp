@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QWidget>
 #include <algorithm>
 #include <utility>
@@ -81,11 +82,23 @@ bool CKeyboardFilter::FilterKey(QWidget* control, int id, const QKeyEvent& key) 
     const int code = key.key();
     if (AlwaysPasses(code)) return false;
     if (code == Qt::Key_Period) return FilterPoint(control, id);
+    if (IsLocalePoint(key)) {
+        // The user's decimal separator (a comma under many locales) stands for
+        // the point the instruments take: dropped, "2,5" would go out as 25.
+        auto* field = qobject_cast<QLineEdit*>(control);
+        if (field && !FilterPoint(control, id)) field->insert(QStringLiteral("."));
+        return true;
+    }
     if (code == Qt::Key_Minus) {
         if (auto* field = qobject_cast<QLineEdit*>(control)) ApplyMinus(field, id);
         return true;
     }
     return true;
+}
+
+bool CKeyboardFilter::IsLocalePoint(const QKeyEvent& key) {
+    const QString point = QLocale().decimalPoint();
+    return point != QStringLiteral(".") && !key.text().isEmpty() && key.text() == point;
 }
 
 bool CKeyboardFilter::FilterPoint(QWidget* control, int id) {

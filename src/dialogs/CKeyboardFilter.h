@@ -1,7 +1,9 @@
 #pragma once
 // The numeric-entry filter every parameter dialog puts on all its controls:
-// digits and editing keys pass, "." and minus get special handling, every
-// other key (letters, Space, Enter, Escape, function keys) is swallowed.
+// digits and editing keys pass, "." and minus get special handling, the
+// locale's decimal separator (a comma under many locales) is typed as a
+// ".", every other key (letters, Space, Enter, Escape, function keys) is
+// swallowed.
 #include <QObject>
 #include <functional>
 #include <set>
@@ -33,6 +35,8 @@ private:
     // True when the key is swallowed.
     bool FilterKey(QWidget* control, int id, const QKeyEvent& key);
     bool FilterPoint(QWidget* control, int id);
+    // True for the key of the locale's decimal separator when it is no ".".
+    static bool IsLocalePoint(const QKeyEvent& key);
     void ApplyMinus(QLineEdit* field, int id);
 
     KeyFieldSets sets_;

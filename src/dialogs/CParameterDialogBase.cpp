@@ -170,6 +170,7 @@ std::optional<QString> CParameterDialogBase::CheckAllowedValues() {
 }
 
 std::optional<QString> CParameterDialogBase::EntryProblem() {
+    entryCaption_.clear();
     std::optional<QString> problem = CheckDecimalFields();
     if (!problem) problem = CheckEntries();
     if (!problem) problem = CheckAllowedValues();
@@ -181,8 +182,8 @@ void CParameterDialogBase::Send() {
     SetStatus(policy_.sendingFromFirstStep ? QStringLiteral("Sending Parameters")
                                            : QStringLiteral("Parameter Check"));
     if (const auto problem = EntryProblem()) {
-        // These boxes have no caption of their own.
-        Messages().Show(this, *problem, QString(), MsgButtons::Ok, MsgIcon::None);
+        // These boxes have no caption of their own unless the check gave one.
+        Messages().Show(this, *problem, entryCaption_, MsgButtons::Ok, MsgIcon::None);
         if (policy_.sendingFromFirstStep) SetStatus(kIdle);
         return;
     }

@@ -100,6 +100,12 @@ protected:
     // The message of the first failed entry check; none to go on. Runs once
     // every decimal field reads as a number.
     virtual std::optional<QString> CheckEntries() { return std::nullopt; }
+    // A refusal of CheckEntries shown under its own caption (the other
+    // refusals' boxes have none).
+    std::optional<QString> CaptionedRefusal(const QString& text, const QString& caption) {
+        entryCaption_ = caption;
+        return text;
+    }
     // The last word before anything is written, after the checks: a question
     // the user may answer Cancel. False stops the Send; the hook has said why.
     virtual bool ConfirmSend() { return true; }
@@ -145,6 +151,8 @@ private:
     QVBoxLayout* body_ = nullptr;
     std::set<int> decimalFields_;
     std::map<int, QString> fieldNames_;
+    // The caption of the entry refusal last found; empty for none.
+    QString entryCaption_;
     std::unique_ptr<RecordAccess> record_;
     // The values of the last successful read: what the instrument holds.
     std::vector<FieldValue> instrumentValues_;

@@ -72,7 +72,7 @@ void CParameterDialogBase::SaveParameters() {
     if (InExchange() || !record_) return;
     // What is saved is what Send would write: the same checks first.
     if (const auto problem = EntryProblem()) {
-        Messages().Show(this, *problem, QString(), MsgButtons::Ok, MsgIcon::None);
+        Messages().Show(this, *problem, entryCaption_, MsgButtons::Ok, MsgIcon::None);
         return;
     }
     const QString path =

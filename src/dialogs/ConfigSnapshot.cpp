@@ -1,5 +1,6 @@
 #include "dialogs/ConfigSnapshot.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -79,6 +80,15 @@ std::string Joined(const std::vector<std::string>& names) {
     return out;
 }
 
+// Model names in any letter case, as `--model` takes them ("alder").
+bool SameModelName(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 std::optional<std::size_t> FieldIndex(const RecordAccess& record, std::string_view name) {
     for (std::size_t i = 0; i < record.FieldCount(); ++i)
         if (record.FieldName(i) == name) return i;
@@ -133,7 +143,8 @@ SnapshotLoad LoadSnapshot(std::string_view text, const RecordIdentity& expected,
     if (const JsonValue* firmware = document->Member("firmware");
         firmware && firmware->kind == JsonValue::Kind::String)
         load.firmware = firmware->text;
-    if (load.identity.model != expected.model || load.identity.variant != expected.variant) {
+    if (!SameModelName(load.identity.model, expected.model) ||
+        load.identity.variant != expected.variant) {
         load.error = "The file holds the settings of the " + load.identity.Describe() +
                      ", not of the " + expected.Describe() + ". Nothing was loaded.";
         return load;

@@ -10,7 +10,6 @@
 
 #include "dialogs/EskarSettings.h"
 #include "dialogs/FlowSensorControls.h"
-#include "ui/Services.h"
 
 ParameterDialogPolicy EskarReceiverPolicy() {
     ParameterDialogPolicy policy;
@@ -19,6 +18,7 @@ ParameterDialogPolicy EskarReceiverPolicy() {
         QStringLiteral("Error Communicating to Module, Not All Parameters Were Received");
     policy.showRecordAfterFailedRead = true;
     policy.confirmLoad = false;
+    policy.sendingFromFirstStep = true;
     return policy;
 }
 
@@ -58,9 +58,6 @@ void AddLostSignalGroup(CIdDialog& dialog, QLayout* body, int checkId, const cha
     body->addWidget(group);
 }
 
-std::optional<std::uint32_t> ReadSerialNumber(CIdDialog& dialog, int id) {
-    if (const auto serial = ParseEskarSerialNumber(dialog.Text(id).toStdString())) return serial;
-    Messages().Show(&dialog, DialogText(kEskarSerialNumberError),
-                    DialogText(kEskarSerialNumberCaption), MsgButtons::Ok, MsgIcon::None);
-    return std::nullopt;
+std::optional<std::uint32_t> TypedSerialNumber(const CIdDialog& dialog, int id) {
+    return ParseEskarSerialNumber(dialog.Text(id).toStdString());
 }

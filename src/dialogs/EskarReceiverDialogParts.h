@@ -10,7 +10,8 @@
 class QGridLayout;
 
 // One attempt, its own message, and the record shown even after a failure;
-// no "Load Complete" after a Send.
+// no "Load Complete" after a Send, which shows "Sending Parameters" from its
+// first step and ends a refusal at "Idle".
 ParameterDialogPolicy EskarReceiverPolicy();
 
 // The serial number edit (digits only) with its note, in `grid` from `row`.
@@ -19,6 +20,6 @@ void AddSerialNumberRow(CIdDialog& dialog, QGridLayout* grid, int row, int id);
 // line differs between the two receivers.
 void AddLostSignalGroup(CIdDialog& dialog, QLayout* body, int checkId, const char* notCheckedText);
 
-// The serial number typed in `id`; none, after saying so, when it is no
-// whole number from 0 to 4294967295 (it would unmate the receiver).
-std::optional<std::uint32_t> ReadSerialNumber(CIdDialog& dialog, int id);
+// The serial number typed in `id`; none when it is no whole number from 0
+// to 4294967295 (it would unmate the receiver).
+std::optional<std::uint32_t> TypedSerialNumber(const CIdDialog& dialog, int id);

@@ -3,6 +3,10 @@
 #include <array>
 #include <charconv>
 
+#include "devices/ReplyHelpers.h"
+#include "dialogs/NumberText.h"
+#include "dialogs/SettingText.h"
+
 namespace {
 
 constexpr std::array<EskarPipeSize, 5> kPipeSizes{{
@@ -51,6 +55,20 @@ double EskarPulseGallons(const EskarSensorRecord& record) {
     return record.PulseVolume / PulseUnitsFactor(record.PulseUnitsCode);
 }
 
+std::string EskarPulseGallonsText(const EskarSensorRecord& record) {
+    const double gallons = EskarPulseGallons(record);
+    // The driver sends the volume in single precision.
+    const auto wire = [](double value) {
+        return FloatSetting("X", static_cast<double>(static_cast<float>(value)));
+    };
+    return TextGoingBack(gallons, 4, [&](double typed) { return wire(typed) == wire(gallons); });
+}
+
+std::string EskarPulseVolumeUnitText(const EskarSensorRecord& record) {
+    if (PulseUnitsKnown(record.PulseUnitsCode)) return "Gallon(s)";
+    return EskarUnlistedUnitText(record.PulseUnitsCode);
+}
+
 bool EskarPulseWidthInvalid(const EskarSensorRecord& record) {
     return record.PulseWidth > 1.001 || record.PulseWidth < 0.999;
 }
@@ -74,6 +92,10 @@ EskarVolumeUnit EskarVolumeUnitOf(std::int32_t unitsByte) {
     return row < kVolumeUnits.size() ? kVolumeUnits[row] : kVolumeUnits[0];
 }
 
+std::string EskarUnlistedUnitText(int code) {
+    return "unit code " + std::to_string(code);
+}
+
 std::string SingleText(double value) {
     std::array<char, 48> text{};
     const auto end = std::to_chars(text.data(), text.data() + text.size(),
@@ -92,8 +114,8 @@ std::optional<std::uint32_t> ParseEskarSerialNumber(std::string_view text) {
 }
 
 bool EskarFilterAccepted(double filterCoefficient) {
-    // Written so that a value that is no number is refused too.
-    return filterCoefficient >= 0.001 && filterCoefficient <= 1.0;
+    // A value that is no number is refused too.
+    return InAllowedRange(kEskarFilterCoefficients, filterCoefficient);
 }
 
 void ApplyEskarReceiverDefaults(EskarReceiverRecord& record) {

@@ -39,6 +39,14 @@ int EskarPulseUnitRow(std::uint16_t pulseUnitsCode);
 // The pulse volume in gallons, whatever unit the sensor keeps it in; the
 // dialog labels it "Gallon(s)" and a Send writes it with the gallons code.
 double EskarPulseGallons(const EskarSensorRecord& record);
+// The pulse volume as the dialog shows it: "%0.4f" when an unchanged Send
+// writes that back as the sensor holds it, else every digit the command
+// carries (0.12345, not 0.1235).
+std::string EskarPulseGallonsText(const EskarSensorRecord& record);
+// What the volume is labelled: "Gallon(s)", or for a pulse unit the table
+// does not know, its code ("unit code 200"): such a volume is shown and
+// sent back in the sensor's own unit.
+std::string EskarPulseVolumeUnitText(const EskarSensorRecord& record);
 
 // The warnings every update raises for a sensor configured elsewhere.
 bool EskarPulseWidthInvalid(const EskarSensorRecord& record);
@@ -61,6 +69,11 @@ struct EskarVolumeUnit {
 EskarVolumeUnit EskarVolumeUnitOf(std::int32_t unitsByte);
 inline constexpr std::string_view kEskarVolumeUnitNames[] = {"Gallons", "Cubic Meters",
                                                              "Cubic Feet", "Liters"};
+
+// A unit code no list row names, shown as what it is: "unit code 12".
+std::string EskarUnlistedUnitText(int code);
+inline constexpr std::string_view kEskarPulseWidthName = "Pulse Width";
+inline constexpr std::string_view kEskarPulseVolumeName = "Pulse Volume";
 
 // The shortest text that reads back as the same single-precision value, so
 // that an unchanged Send writes back what the unit holds (0.577369, not

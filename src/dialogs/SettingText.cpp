@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devices/ReplyHelpers.h"
+#include "dialogs/NumberText.h"
 
 std::string SettingText(std::string_view key, double value) {
     const std::string command = FloatSetting(key, value);
@@ -16,14 +17,13 @@ std::string SettingText(std::string_view key, double value) {
     return text;
 }
 
-std::string SettingText(std::string_view key, double value, int leastDecimals) {
-    std::string text = SettingText(key, value);
-    if (leastDecimals <= 0) return text;
-    const std::size_t point = text.find('.');
-    const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
-    if (point == std::string::npos) text += '.';
-    text.append(static_cast<std::size_t>(std::max(0, leastDecimals - decimals)), '0');
-    return text;
+std::string TextGoingBack(double value, int fewest, const std::function<bool(double)>& goesBack) {
+    constexpr int kMostDecimals = 9;
+    for (int decimals = fewest; decimals <= kMostDecimals; ++decimals) {
+        std::string text = FormatFixed(value, decimals);
+        if (goesBack(ReadNumberText(text))) return text;
+    }
+    return AllowedNumberText(value);
 }
 
 std::string UnitOrFactorText(const UnitsTable& units, std::optional<std::size_t> row,

@@ -3,6 +3,7 @@
 // its command carries, without trailing zeros. An unchanged field then sends
 // exactly what the instrument holds (2.5 stays 2.5, never 3).
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +12,13 @@
 
 // "2.5" for 2.5 under key "e" (e=2.500000), "10000" for 10000 under "h".
 std::string SettingText(std::string_view key, double value);
-// The same with at least `leastDecimals` decimals, for a field that has
-// always shown that many: "2.0000" for 2, "0.123457" for 0.123457.
-std::string SettingText(std::string_view key, double value, int leastDecimals);
+
+// `value` with `fewest` decimals ("%0.4f") when a Send of that text writes
+// back what the instrument holds, else with as many more as it takes:
+// `goesBack` says whether a number read from the field goes out as the
+// held value does. Every digit of the value when no text of nine decimals
+// does.
+std::string TextGoingBack(double value, int fewest, const std::function<bool(double)>& goesBack);
 
 // A units row's name, or where no row has the factor the factor itself as
 // its setting `key` carries it ("(factor -1)"): a view never shows the

@@ -1,5 +1,7 @@
 #include "models/EskarBindings.h"
 
+#include <iterator>
+
 #include "devices/CEskarFreqReceiverDevice.h"
 #include "devices/CEskarReceiverDevice.h"
 #include "devices/CEskarSensorDevice.h"
@@ -95,7 +97,7 @@ struct SensorView {
             {"K", FormatFixed(r.KFactor, 6)},
             {"Offset", FormatFixed(r.Offset, 6)},
             {"Rate Unit", rate ? names[static_cast<std::size_t>(*rate) + 2].name : "(none)"},
-            {"1 Pulse", FormatFixed(EskarPulseGallons(r), 4) + " Gallon(s)"},
+            {"1 Pulse", EskarPulseGallonsText(r) + " " + EskarPulseVolumeUnitText(r)},
         };
     }
 };
@@ -107,7 +109,11 @@ struct PulseView {
     }
     static std::vector<ShownSetting> Shown(const EskarReceiverRecord& r,
                                            const CEskarReceiverDevice&) {
-        const std::string unit(EskarVolumeUnitOf(r.UnitsByte).name);
+        // A unit row the list lacks is named by its number, not as gallons.
+        const int row = (r.UnitsByte >> 4) & 0x0F;
+        const std::string unit = row < static_cast<int>(std::size(kEskarVolumeUnitNames))
+                                     ? std::string(kEskarVolumeUnitNames[row])
+                                     : EskarUnlistedUnitText(row);
         return {
             {"Firmware Revision", r.Version},
             {"Serial Number", std::to_string(r.SerialNumber)},

@@ -59,9 +59,8 @@ class Eskar(clitest.CliTestCase):
     def test_filter_outside_its_range_is_not_sent(self):
         result = self.cli("set", "--model", "eskar", "--variant", "freq", "--demo",
                           "FilterCoefficient=1.5")
-        self.assertEqual(result.returncode, 1)
-        self.assertIn("Error In Filter Coefficient", result.stderr)
-        self.assertIn("nothing was sent", result.stderr)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("FilterCoefficient must be from 0.001 to 1\n", result.stderr)
 
     def test_clear(self):
         result = self.cli("clear", "--model", "eskar", "--demo")

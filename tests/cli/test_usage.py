@@ -27,15 +27,16 @@ class Usage(clitest.CliTestCase):
                  for line in listing.splitlines()
                  if re.match(r"^  [a-z]+( --variant [a-z0-9|]+)?:", line)}
         expected = {
-            "alder": ["KFactor", "UnitsCode (1-8)", "InputType (s, p or 4)",
-                      "FilterCoefficient (0-24)"],
+            "alder": ["KFactor", "UnitsCode (one of 1 (gpm), 2 (gph),", "InputType (s, p or 4)",
+                      "FilterCoefficient (a whole number from 0 to 24)"],
             "cedar": ["HighSetPoint", "LowReleaseDelay"],
             "fern": ["FilterCoefficient", "Rate20mA"],
             "grove": ["LabelA", "LabelB", "PulseVolume"],
             "grovebattery": ["DisplayMode", "PulseVolume"],
             "eskar --variant sensor": ["SensorCode", "PulseUnitsCode"],
-            "eskar --variant pulse": ["SerialNumber", "UnitsByte"],
-            "eskar --variant freq": ["SerialNumber", "FilterCoefficient"],
+            "eskar --variant pulse": ["SerialNumber", "UnitsByte (a whole number from 0 to 7,",
+                                      "PulseWidth (a whole number from 50 to 5000 ms)"],
+            "eskar --variant freq": ["SerialNumber", "FilterCoefficient (from 0.001 to 1)"],
             "dune --variant net": ["NetworkAddress", "DeviceName", "T2Correction"],
         }
         for heading, fields in expected.items():

@@ -86,8 +86,7 @@ TEST_F(AlderDialogTest, OpeningShowsTheInstrumentsSettingsInTheChosenUnits) {
     EXPECT_EQ(dialog->SelectedRow(1037), 3);
     EXPECT_EQ(dialog->Text(1095), "l/min");
     EXPECT_EQ(dialog->Text(1096), "l/min");
-    // The digits the setting carries, so that an unchanged Send writes
-    // back what the instrument holds.
+    // The digits an unchanged Send needs: 38 would go back as 10.038 gpm.
     EXPECT_EQ(dialog->Text(1092), "37.85412");
     EXPECT_EQ(dialog->Text(1097), "378.5412");
     EXPECT_EQ(dialog->SelectedRow(1094), 7);

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "DialogBench.h"
-#include "cli/SettingsCommands.h"
+#include "TypedValueCases.h"
 #include "dialogs/CConfigCedarDlg.h"
 #include "dialogs/CConfigFernDlg.h"
 #include "sim/models/CedarSimulator.h"
@@ -21,19 +21,7 @@ namespace {
 using vantrel::sim::CedarSimulator;
 using vantrel::sim::FernSimulator;
 
-DriverContext On(CSerialPort& port) {
-    DriverContext context;
-    context.port = &port;
-    return context;
-}
-
-struct Typed {
-    std::string assignment;
-    // Refused: the whole message; accepted: empty.
-    std::string refusal;
-    // Accepted: the command that carries it.
-    std::string command;
-};
+using namespace typed;
 
 const std::string kDelays = "a whole number from 0 to 65535 seconds";
 const std::string kModes = "one of 0 (Disabled), 1 (Enabled), 2 (Enabled, Latched)";
@@ -43,25 +31,6 @@ const std::string kCedarRates =
     "0.003785412 (m3/min), 0.2271247 (m3/hr)";
 const std::string kFernRates = "one of 1 (gpm), 60 (gph), 0.0630902 (l/sec), 3.785412 (l/min)";
 const std::string kFilters = "from 0 to 18 in steps of 2";
-
-// A value outside what the setting takes.
-Typed Refused(const std::string& name, const std::string& value, const std::string& allowed) {
-    return {name + "=" + value, name + " must be " + allowed + "\n", ""};
-}
-// A text that is no value of the setting's kind at all.
-Typed NotValid(const std::string& name, const std::string& text, const std::string& allowed) {
-    return {name + "=" + text,
-            "'" + text + "' is not a valid value for " + name + " (it must be " + allowed + ")\n",
-            ""};
-}
-// A number whose integer part the ten-character command would cut.
-Typed TooLarge(const std::string& name, const std::string& value) {
-    return {name + "=" + value,
-            name + " " + value + " is too large for the instrument's ten-character setting\n", ""};
-}
-Typed Sent(const std::string& assignment, const std::string& command) {
-    return {assignment, "", command};
-}
 
 std::vector<Typed> CedarTyped() {
     return {
@@ -118,27 +87,6 @@ std::vector<Typed> FernTyped() {
     };
 }
 
-template <class Simulator>
-void CheckTyped(Model model, const Typed& c) {
-    const std::string where = std::string(InfoOf(model).name) + ", " + c.assignment;
-    DialogBench<Simulator> bench;
-    const ModelBinding& binding = BindingOf(model);
-    const ModelVariant& variant = binding.variants.front();
-    std::ostringstream checkErr;
-    EXPECT_EQ(CheckAssignments(binding, variant, {c.assignment}, checkErr), c.refusal.empty())
-        << where << ": " << checkErr.str();
-    std::ostringstream out, err;
-    const int code = SetSettings(binding, variant, On(bench.port), {c.assignment}, out, err);
-    if (!c.refusal.empty()) {
-        EXPECT_EQ(code, 2) << where;
-        EXPECT_EQ(err.str(), c.refusal) << where;
-        EXPECT_EQ(bench.sent, "") << where << ": nothing at all is sent";
-    } else {
-        EXPECT_EQ(code, 0) << where << ": " << err.str();
-        EXPECT_NE(bench.sent.find(c.command), std::string::npos) << where << ": " << bench.sent;
-    }
-}
-
 TEST(CedarFernTypedValues, TheCommandLineSendsWhatTheDialogOffersAndRefusesTheRest) {
     for (const Typed& c : CedarTyped()) CheckTyped<CedarSimulator>(Model::Cedar, c);
     for (const Typed& c : FernTyped()) CheckTyped<FernSimulator>(Model::Fern, c);
@@ -169,46 +117,10 @@ TEST(CedarFernTypedValues, AFernRangeTurnedUpsideDownIsRefusedOnceTheOtherEndIsR
     EXPECT_EQ(bench.instrument->rate4mA, 100.0f);
 }
 
-// The dialogs: a typed entry the instrument would get as another number is
-// refused with a message naming the field, and nothing is sent.
-template <class Dialog, class Simulator>
-struct EntryCase {
-    std::vector<std::pair<int, const char*>> texts;
-    std::string message;  // empty: sent, with `command` among the writes
-    std::string command;
-};
-
-template <class Dialog, class Simulator>
-void CheckEntries(const std::vector<EntryCase<Dialog, Simulator>>& cases) {
-    for (const auto& c : cases) {
-        DialogBench<Simulator> bench;
-        Dialog dialog(bench.main, "Idle", "Online");
-        DialogBench<Simulator>::Open(dialog);
-        ASSERT_TRUE(bench.messages.boxes.empty());
-        bench.sent.clear();
-        std::string where;
-        for (const auto& [id, text] : c.texts) {
-            dialog.SetText(id, QString::fromUtf8(text));
-            where += std::to_string(id) + "=\"" + text + "\" ";
-        }
-        dialog.template ControlAs<QAbstractButton>(CParameterDialogBase::kSendId)->click();
-        ASSERT_FALSE(bench.messages.boxes.empty()) << where;
-        if (!c.message.empty()) {
-            EXPECT_EQ(bench.messages.boxes.front().text.toStdString(), c.message) << where;
-            EXPECT_EQ(bench.messages.boxes.size(), 1u) << where;
-            EXPECT_EQ(bench.sent, "") << where << ": nothing at all is sent";
-        } else {
-            EXPECT_EQ(bench.messages.boxes.back().caption, "Load Complete")
-                << where << bench.messages.boxes.back().text.toStdString();
-            EXPECT_NE(bench.sent.find(c.command), std::string::npos) << where << bench.sent;
-        }
-    }
-}
-
 TEST(CedarDialogEntries, DelaysAreWholeSecondsAndNoNumberIsCutInItsIntegerPart) {
     using Dlg = CConfigCedarDlg;
     const std::string delay = "Please enter a whole number from 0 to 65535 seconds";
-    const std::vector<EntryCase<Dlg, CedarSimulator>> cases = {
+    const std::vector<EntryCase> cases = {
         {{{Dlg::kHigh.setDelay, "5.5"}}, "Invalid High Set Point Delay:\n" + delay, ""},
         {{{Dlg::kHigh.releaseDelay, ""}}, "Invalid High Release Point Delay:\n" + delay, ""},
         {{{Dlg::kLow.setDelay, "-5"}}, "Invalid Low Set Point Delay:\n" + delay, ""},
@@ -228,13 +140,14 @@ TEST(CedarDialogEntries, DelaysAreWholeSecondsAndNoNumberIsCutInItsIntegerPart) 
         {{{Dlg::kLow.releasePoint, "-"}}, "Invalid Low Release Point:\nPlease enter a number", ""},
         {{{Dlg::kKFactorId, "12345678"}}, "", "k=12345678\r"},
     };
-    CheckEntries(cases);
+    CheckEntries<Dlg, CedarSimulator>(cases);
 }
 
 TEST(FernDialogEntries, NoNumberIsCutAndTheRangeStaysTheRightWayUp) {
     using Dlg = CConfigFernDlg;
-    const std::vector<EntryCase<Dlg, FernSimulator>> cases = {
-        {{{Dlg::kKFactorId, "1e20"}}, "Invalid K Factor:\nThe number is too large for the instrument",
+    const std::vector<EntryCase> cases = {
+        {{{Dlg::kKFactorId, "1e20"}},
+         "Invalid K Factor:\nThe number is too large for the instrument",
          ""},
         {{{Dlg::kRate20mAId, "1e9"}},
          "Invalid High Setting ( 20 mA ):\nThe number is too large for the instrument",
@@ -248,41 +161,7 @@ TEST(FernDialogEntries, NoNumberIsCutAndTheRangeStaysTheRightWayUp) {
          "",
          "l=-50.0000\rh=12345678\r"},
     };
-    CheckEntries(cases);
-}
-
-// The keys of each field, as the workflow's table gives them: "." refused a
-// second time in a decimal field, minus negating a signed one.
-struct KeyRow {
-    int id;
-    bool decimal;
-    bool isSigned;
-};
-
-template <class Dialog, class Simulator>
-void CheckKeys(const std::vector<KeyRow>& rows) {
-    DialogBench<Simulator> bench;
-    bench.instrument->faults.silent = true;
-    Dialog dialog(bench.main, "Idle", "Online");
-    DialogBench<Simulator>::Open(dialog);
-    for (const KeyRow& row : rows) {
-        auto* field = dialog.template ControlAs<QLineEdit>(row.id);
-        ASSERT_NE(field, nullptr) << row.id;
-        field->setEnabled(true);
-        field->setText(QStringLiteral("25"));
-        field->setCursorPosition(1);
-        QTest::keyClick(field, Qt::Key_Period);
-        field->end(false);
-        QTest::keyClick(field, Qt::Key_Period);
-        EXPECT_EQ(field->text(), row.decimal ? "2.5" : "2.5.") << row.id;
-        field->setText(QStringLiteral("2.5"));
-        field->setCursorPosition(3);
-        QTest::keyClick(field, Qt::Key_Minus);
-        EXPECT_EQ(field->text(), row.isSigned ? "-2.500000" : "2.5") << row.id;
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Minus);
-        EXPECT_EQ(field->text(), "-") << row.id << ": a whole selection becomes a lone minus";
-    }
+    CheckEntries<Dlg, FernSimulator>(cases);
 }
 
 TEST(CedarFernKeys, DecimalAndSignedFieldsAsTheWorkflowTableGivesThem) {

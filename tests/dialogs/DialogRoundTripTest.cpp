@@ -83,7 +83,8 @@ TEST(DialogRoundTrip, AnUnchangedSendWritesBackWhatWasRead) {
         ASSERT_TRUE(after) << Where(row, name, value);
         std::vector<std::string> problems = Drift(*held, *after);
         for (const auto& owned : kDialogOwned)
-            if (owned.model == InfoOf(row.binding.model).name)
+            if (owned.model == InfoOf(row.binding.model).name &&
+                (owned.variant.empty() || owned.variant == row.variant.cliName))
                 std::erase_if(problems, [&](const std::string& p) {
                     return p.starts_with(std::string(owned.field) + ":");
                 });

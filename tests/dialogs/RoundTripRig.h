@@ -41,30 +41,23 @@ struct KnownFailure {
     std::string_view field;
     std::string_view value;
 };
-inline const std::vector<KnownFailure> kMendedElsewhere = {
-    // The Eskar sensor's pulse volume shown with four decimals and its pulse
-    // width list replacing a width no row has.
-    {"dialog", "Eskar", "sensor", "PulseVolume", "1.234567"},
-    {"dialog", "Eskar", "sensor", "PulseVolume", "-2.751717"},
-    {"dialog", "Eskar", "sensor", "PulseVolume", "0.000123"},
-    {"dialog", "Eskar", "sensor", "PulseVolume", "0.123456789"},
-    {"dialog", "Eskar", "sensor", "PulseWidth", "2.5"},
-    {"dialog", "Eskar", "sensor", "PulseWidth", "-2.751717"},
-    {"dialog", "Eskar", "sensor", "PulseWidth", "0.000123"},
-    {"dialog", "Eskar", "sensor", "PulseWidth", "99999.99"},
-    {"dialog", "Eskar", "sensor", "PulseWidth", "-99999.99"},
-    {"dialog", "Eskar", "sensor", "PulseWidth", "1234.56789"},
-    {"dialog", "Eskar", "sensor", "PulseWidth", "0.123456789"},
-};
+inline const std::vector<KnownFailure> kMendedElsewhere = {};
 
 // Settings a dialog sets itself whatever the instrument held: the Cedar's
 // dialog keeps the display unit as the rate factor and always sends a units
-// code of 0. The command line and settings files still keep them.
+// code of 0; the Eskar sensor's Send always leaves a pulse width setting of 1
+// and gallons as the pulse unit (it warns on opening when the sensor holds
+// others). The command line and settings files still keep them.
 struct DialogOwnedSetting {
     std::string_view model;
+    std::string_view variant;  // empty for every variant
     std::string_view field;
 };
-inline constexpr DialogOwnedSetting kDialogOwned[] = {{"Cedar", "UnitsCode"}};
+inline constexpr DialogOwnedSetting kDialogOwned[] = {
+    {"Cedar", "", "UnitsCode"},
+    {"Eskar", "sensor", "PulseWidth"},
+    {"Eskar", "sensor", "PulseUnitsCode"},
+};
 
 inline std::string Printable(std::string_view bytes) {
     std::string out;

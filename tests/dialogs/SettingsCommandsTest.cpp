@@ -82,7 +82,7 @@ TEST(SettingsCommands, SetWritesOnlyTheChangesAndConfirmsThem) {
         << o.err.str();
     EXPECT_EQ(bench.sent,
               "v\ro=0.000000\rk=2.500000\rs=0000\ru=0004\rl=0.000000\rh=999.8911\rn=4.000000\rv\r");
-    EXPECT_NE(o.out.str().find("High Setting ( 20 mA ) = 3785 l/min\n"), std::string::npos);
+    EXPECT_NE(o.out.str().find("High Setting ( 20 mA ) = 3784.9998 l/min\n"), std::string::npos);
     EXPECT_EQ(o.err.str(), "");
     EXPECT_FLOAT_EQ(bench.instrument->kFactor, 2.5f);
 }
@@ -104,8 +104,8 @@ TEST(SettingsCommands, UsageErrorsAndRefusalsSendNothing) {
         {{"Rate4mA=100", "Rate20mA=50"},
          1,
          "Invalid Analog Loop Settings: High Setting must be greater than Low Setting"},
-        {{"UnitsCode=9"}, 1, "Invalid Flow Rate Units"},
-        {{"FilterCoefficient=2.5"}, 1, "Invalid Filter Coefficient"},
+        {{"UnitsCode=9"}, 2, "UnitsCode must be one of 1 (gpm), 2 (gph),"},
+        {{"FilterCoefficient=2.5"}, 2, "FilterCoefficient must be a whole number from 0 to 24"},
     };
     for (const auto& c : cases) {
         bench.sent.clear();

@@ -107,7 +107,8 @@ TEST(AlderSettings, RangeShownInTheChosenUnitAndStoredInGallonsPerMinute) {
     EXPECT_EQ(shown.offset, "-0.250000");
     EXPECT_EQ(shown.unitsRow, 3u);
     EXPECT_EQ(shown.unitsName, "l/min");
-    EXPECT_EQ(shown.rate20mA, "3785");
+    // 3785 would go back as 999.8912.
+    EXPECT_EQ(shown.rate20mA, "3784.9998");
     EXPECT_FALSE(shown.filterRow) << "24.9 is no row: shown as held, never as row 24";
     record.FilterCoefficient = 24;
     EXPECT_EQ(ShowAlderRecord(record, units).filterRow, 24);

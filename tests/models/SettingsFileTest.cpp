@@ -145,6 +145,23 @@ TEST_F(BirchFile, ADamagedFileChangesNothing) {
     }
 }
 
+TEST_F(BirchFile, TheModelIsNamedInAnyLetterCaseAsTheCommandLineTakesIt) {
+    const struct {
+        const char* model;
+        bool loaded;
+    } cases[] = {
+        {"birch", true}, {"BIRCH", true}, {"bIrCh", true}, {"Birches", false}, {"Alder", false}};
+    for (const auto& c : cases) {
+        const std::string file = std::string(R"({"schema": 1, "model": ")") + c.model +
+                                 R"(", "variant": "", "fields": {"KFactor": 3.125}})";
+        const SnapshotLoad load = LoadSnapshot(file, IdentityOf(Model::Birch, only), access);
+        EXPECT_EQ(load.loaded, c.loaded) << c.model << ": " << load.error;
+        if (c.loaded) {
+            EXPECT_EQ(record->Get(Index("KFactor")), FieldValue(3.125)) << c.model;
+        }
+    }
+}
+
 TEST_F(BirchFile, UnknownFieldsAreNotedAndOnlySettingsAreTaken) {
     const std::vector<FieldValue> instrument = FieldValues(access);
     const std::string file = R"({"schema": 1, "model": "Birch", "variant": "", "fields": {
