@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GroveBatteryRecord record;
     battery.ReadAll(record, kGroveBatteryStatusRead);
     if (battery.ReadAll(record, kGroveBatteryParameterRead) == 0)
-        CheckGroveBatteryRecord(record, battery);
+        CheckGroveBatteryRecord(record);
     battery.WriteParameters(record);
     PollGroveBattery(rig.Context(), BindingOf(Model::GroveBattery).variants.front());
     return 0;
