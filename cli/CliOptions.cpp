@@ -7,6 +7,7 @@
 
 #include "cli/CliTrace.h"
 #include "devices/EskarWriteKey.h"
+#include "devices/N2Address.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
 #include "platform/SystemErrorText.h"
@@ -64,14 +65,15 @@ void PrintUsage(std::FILE* to) {
                  "  port-settings   read or set a network meter's address, bit rate, format\n"
                  "instrument commands take --model NAME [--variant V] and one of --port N,\n"
                  "--device PATH or --demo (the model's simulator); --json for JSON output;\n"
-                 "--n2-address N (248 when absent) names the DuneN2 to talk to.\n"
+                 "--n2-address N (%u when absent) names the DuneN2 to talk to.\n"
                  "NAME is the model as the window's Device menu or this program spells it,\n"
                  "in any letter case (Alder, birch, \"Grove Battery\", grove-battery).\n"
                  "--write-key HEX4 sets the Eskar sensor's write-enable key for this run\n"
                  "(else the EskarWriteKey setting the window uses).\n"
                  "--trace FILE (any command) writes the traffic with the instrument to FILE:\n"
                  "times, direction, hex and text of every byte, grouped by exchange.\n"
-                 "exit codes: 0 success, 1 failure, 2 usage error\n");
+                 "exit codes: 0 success, 1 failure, 2 usage error\n",
+                 static_cast<unsigned>(kN2DefaultAddress));
 }
 
 std::optional<CliTarget> ParseTarget(const CliArgs& args) {
