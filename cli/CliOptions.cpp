@@ -37,15 +37,14 @@ std::string Folded(std::string_view name) {
     return out;
 }
 
-// The command line's name or the window's, in any letter case.
+}  // namespace
+
 std::optional<Model> ModelByAnyName(std::string_view name) {
     const std::string folded = Folded(name);
     for (const auto& m : kModels)
         if (folded == Folded(m.cliName) || folded == Folded(m.name)) return m.model;
     return std::nullopt;
 }
-
-}  // namespace
 
 void PrintUsage(std::FILE* to) {
     std::fprintf(to, "usage: vantrel-cli COMMAND [OPTIONS]\ncommands:\n");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/Commands.h"
 #include "devices/ModelTable.h"
@@ -24,6 +25,10 @@ struct CliTarget {
     std::uint8_t n2Address = kN2DefaultAddress;  // --n2-address: the DuneN2's target address
     CliArgs rest;                                // everything not recognised here, in order
 };
+
+// The model by the command line's name or the window's, in any letter case
+// ("Grove Battery", "grove-battery"); as --model takes it.
+std::optional<Model> ModelByAnyName(std::string_view name);
 
 // The program's usage text.
 void PrintUsage(std::FILE* to);
