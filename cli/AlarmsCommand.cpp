@@ -82,7 +82,7 @@ int RunAlarms(const CliArgs& args) {
         return 2;
     }
     // The Cedar is the one model with an alarm window.
-    if (!BindingOf(*target->model).can.alarms || *target->model != Model::Cedar) {
+    if (!BindingOf(*target->model).can.alarms) {
         std::fprintf(stderr, "vantrel-cli alarms: the %s has no alarms\n%s",
                      std::string(InfoOf(*target->model).name).c_str(), kUsage);
         return 2;

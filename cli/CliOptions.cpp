@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include "cli/CliTrace.h"
 #include "devices/EskarWriteKey.h"
+#include "devices/N2Address.h"
 #include "platform/Clock.h"
 #include "platform/PortMap.h"
 #include "platform/SystemErrorText.h"
@@ -35,7 +37,8 @@ std::string Folded(std::string_view name) {
     return out;
 }
 
-// The command line's name or the window's, in any letter case.
+}  // namespace
+
 std::optional<Model> ModelByAnyName(std::string_view name) {
     const std::string folded = Folded(name);
     for (const auto& m : kModels)
@@ -43,35 +46,27 @@ std::optional<Model> ModelByAnyName(std::string_view name) {
     return std::nullopt;
 }
 
-}  // namespace
-
 void PrintUsage(std::FILE* to) {
+    std::fprintf(to, "usage: vantrel-cli COMMAND [OPTIONS]\ncommands:\n");
+    for (const CliCommand& command : CliCommands()) {
+        const int width =
+            std::max(command.summaryColumn, static_cast<int>(command.name.size()) + 2);
+        std::fprintf(to, "  %-*.*s%.*s\n", width, static_cast<int>(command.name.size()),
+                     command.name.data(), static_cast<int>(command.summary.size()),
+                     command.summary.data());
+    }
     std::fprintf(to,
-                 "usage: vantrel-cli COMMAND [OPTIONS]\n"
-                 "commands:\n"
-                 "  ports   list the serial ports by COM number (busy ones marked)\n"
-                 "  poll    read the live values of an instrument\n"
-                 "  get     read an instrument's settings\n"
-                 "  set     write an instrument's settings\n"
-                 "  clear   clear an instrument's totals\n"
-                 "  alarms  show the Cedar's alarm status window (--watch: every second)\n"
-                 "  modbus-readback  read an energy meter's Modbus port three times\n"
-                 "  report  write a one-page commissioning record (--pdf FILE)\n"
-                 "  mstp-readback  read a BACnet energy meter's objects over MS/TP\n"
-                 "  zero-temps  zero the Dune BN/MB's temperature difference\n"
-                 "  n2-scan         list the instruments on an N2 line\n"
-                 "  n2-set-address  give an N2 instrument a new address (--from A --to B)\n"
-                 "  port-settings   read or set a network meter's address, bit rate, format\n"
                  "instrument commands take --model NAME [--variant V] and one of --port N,\n"
                  "--device PATH or --demo (the model's simulator); --json for JSON output;\n"
-                 "--n2-address N (248 when absent) names the DuneN2 to talk to.\n"
+                 "--n2-address N (%u when absent) names the DuneN2 to talk to.\n"
                  "NAME is the model as the window's Device menu or this program spells it,\n"
                  "in any letter case (Alder, birch, \"Grove Battery\", grove-battery).\n"
                  "--write-key HEX4 sets the Eskar sensor's write-enable key for this run\n"
                  "(else the EskarWriteKey setting the window uses).\n"
                  "--trace FILE (any command) writes the traffic with the instrument to FILE:\n"
                  "times, direction, hex and text of every byte, grouped by exchange.\n"
-                 "exit codes: 0 success, 1 failure, 2 usage error\n");
+                 "exit codes: 0 success, 1 failure, 2 usage error\n",
+                 static_cast<unsigned>(kN2DefaultAddress));
 }
 
 std::optional<CliTarget> ParseTarget(const CliArgs& args) {

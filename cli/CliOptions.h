@@ -6,23 +6,29 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/Commands.h"
 #include "devices/ModelTable.h"
+#include "devices/N2Address.h"
 #include "models/ModelBinding.h"
 #include "platform/Clock.h"
 #include "serial/CSerialPort.h"
 
 struct CliTarget {
     std::optional<Model> model;
-    const ModelVariant* variant = nullptr;  // with a model: the --variant, or its default
-    int port = 0;                           // --port N
-    std::string device;                     // --device PATH
-    bool demo = false;                      // --demo: the model's simulator behind the port
-    bool json = false;                      // --json
-    std::uint8_t n2Address = 248;           // --n2-address: the DuneN2's target address
-    CliArgs rest;                           // everything not recognised here, in order
+    const ModelVariant* variant = nullptr;       // with a model: the --variant, or its default
+    int port = 0;                                // --port N
+    std::string device;                          // --device PATH
+    bool demo = false;                           // --demo: the model's simulator behind the port
+    bool json = false;                           // --json
+    std::uint8_t n2Address = kN2DefaultAddress;  // --n2-address: the DuneN2's target address
+    CliArgs rest;                                // everything not recognised here, in order
 };
+
+// The model by the command line's name or the window's, in any letter case
+// ("Grove Battery", "grove-battery"); as --model takes it.
+std::optional<Model> ModelByAnyName(std::string_view name);
 
 // The program's usage text.
 void PrintUsage(std::FILE* to);
@@ -30,7 +36,7 @@ void PrintUsage(std::FILE* to);
 // online once opened, and the N2 target address is the command line's.
 struct CliDriverState {
     int online = 1;
-    std::uint8_t n2Address = 248;
+    std::uint8_t n2Address = kN2DefaultAddress;
     DriverContext Context(CSerialPort& port) {
         DriverContext context;
         context.port = &port;

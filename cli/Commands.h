@@ -1,10 +1,27 @@
 #pragma once
 // The vantrel-cli subcommands. Each takes the arguments after its name and
 // returns the exit code: 0 success, 1 failure, 2 usage.
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using CliArgs = std::vector<std::string>;
+
+// One row a command: its name, what runs it, and its line in the usage.
+struct CliCommand {
+    std::string_view name;
+    int (*run)(const CliArgs& args);
+    // The summary starts this many columns after the indent, or two spaces
+    // after a longer name.
+    int summaryColumn;
+    std::string_view summary;
+};
+
+// Every command, in the order the usage lists them.
+std::span<const CliCommand> CliCommands();
+// The command of that name; null for none.
+const CliCommand* CommandByName(std::string_view name);
 
 int RunPorts(const CliArgs& args);
 int RunPoll(const CliArgs& args);

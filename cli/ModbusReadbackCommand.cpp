@@ -102,10 +102,10 @@ int RunModbusReadback(const CliArgs& args) {
     };
     const auto model = valueOf("--model");
     if (!model) withDefaults.insert(withDefaults.end(), {"--model", "dune"});
-    if (!valueOf("--variant") && (!model || ModelByCliName(*model) == Model::Dune))
+    if (!valueOf("--variant") && (!model || ModelByAnyName(*model) == Model::Dune))
         withDefaults.insert(withDefaults.end(), {"--variant", "mb"});
     const CommandSpec description{"modbus-readback", kUsage, true, &ServesNetworkTools,
-                           "has no network port"};
+                                  "has no network port"};
     CommandStart start = StartInstrumentCommand(withDefaults, description);
     if (!start.target) return start.exitCode;
     CliTarget target = std::move(*start.target);

@@ -31,7 +31,7 @@ int RunMstpReadback(const CliArgs& given) {
     // and what a demo simulates.
     CliArgs args = given;
     const std::string* model = ValueOf(args, "--model");
-    const bool dune = !model || *model == "dune" || *model == "Dune";
+    const bool dune = !model || ModelByAnyName(*model) == Model::Dune;
     const bool variantGiven = ValueOf(args, "--variant") != nullptr;
     if (!model) args.insert(args.end(), {"--model", "dune"});
     if (dune && !variantGiven) args.insert(args.end(), {"--variant", "bn"});

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <string>
 
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "cli/SettingsCommands.h"
+#include "devices/N2Address.h"
 #include "platform/FileTarget.h"
 #include "platform/TextFile.h"
 
@@ -25,11 +27,12 @@ constexpr const char* kSetUsageHead =
     "  --file FILE writes the settings of a file saved by get --save (the same model\n"
     "  and variant only), then any FIELD=VALUE, and prints what changes\n"
     "  fields and values as the record holds them, the quantities get prints first:\n";
-constexpr const char* kSetUsageTail = "  --n2-address N names the DuneN2 (248 when absent)\n";
 
 // The usage with every model's settings, made once from the field tables.
 const char* SetUsage() {
-    static const std::string usage = kSetUsageHead + SettingsListing() + kSetUsageTail;
+    static const std::string usage = kSetUsageHead + SettingsListing() +
+                                     "  --n2-address N names the DuneN2 (" +
+                                     std::to_string(kN2DefaultAddress) + " when absent)\n";
     return usage.c_str();
 }
 

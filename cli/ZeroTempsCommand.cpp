@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "devices/CDuneDevice.h"
 #include "dialogs/DuneNetSettings.h"
+#include "dialogs/DuneSettings.h"
 #include "dialogs/NumberText.h"
 
 namespace {
@@ -26,7 +27,7 @@ int RunZeroTemps(const CliArgs& args) {
                                       "has no temperature corrections"});
     if (!start.target) return start.exitCode;
     const CliTarget& target = *start.target;
-    if (target.variant->letter != 'D') {
+    if (DuneVariantOfLetter(target.variant->letter) != DuneVariantKind::Net) {
         std::fprintf(stderr,
                      "vantrel-cli zero-temps: only the Dune BN/MB (--variant net) has "
                      "temperature corrections\n%s",

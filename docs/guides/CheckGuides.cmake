@@ -1,4 +1,17 @@
-# Every guide is there and is a PDF.
+# The installed list names the guides the tool builds, no more and no fewer,
+# and every guide is there and is a PDF.
+execute_process(COMMAND ${TOOL} --list OUTPUT_VARIABLE built RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${TOOL} --list failed: ${result}")
+endif()
+string(STRIP "${built}" built)
+string(REPLACE "\n" ";" built "${built}")
+list(SORT built)
+set(installed ${FILES})
+list(SORT installed)
+if(NOT built STREQUAL installed)
+  message(FATAL_ERROR "guides built: ${built}\nguides installed: ${installed}")
+endif()
 foreach(file ${FILES})
   set(path ${DIR}/${file})
   if(NOT EXISTS ${path})

@@ -5,6 +5,7 @@
 // it refuses. EF writes carry "2" and then four or eight hex digits.
 #include <cstdint>
 
+#include "devices/N2Address.h"
 #include "sim/models/DuneSimulator.h"
 
 namespace vantrel::sim {
@@ -13,7 +14,7 @@ class DuneN2Simulator final : public DuneSimulator {
 public:
     DuneN2Simulator();
 
-    std::uint8_t address = 248;
+    std::uint8_t address = kN2DefaultAddress;
     int identifyNumber = 10;
     // Refuse the n-th write counted from the start (0: refuse none).
     int refuseWriteNumber = 0;

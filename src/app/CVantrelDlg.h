@@ -15,6 +15,7 @@
 
 #include "app/MainWindowEnvironment.h"
 #include "devices/ModelTable.h"
+#include "devices/N2Address.h"
 #include "models/ModelBinding.h"
 #include "serial/CSerialPort.h"
 #include "ui/MainWindowLink.h"
@@ -167,7 +168,7 @@ private:
     int online_ = 0;
     int currentModel_ = 0;
     int busy_ = 0;
-    std::uint8_t n2Address_ = 248;
+    std::uint8_t n2Address_ = kN2DefaultAddress;
     // The open port's device went away; Poll Now tries it once more.
     bool lineLost_ = false;
     bool settingsFailureTold_ = false;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <array>
+#include <string_view>
 
 #ifndef VANTREL_MANUALS_DIR
 #define VANTREL_MANUALS_DIR ""
@@ -33,6 +34,43 @@ constexpr std::array<UserGuide, 13> kGuides{{
     // the list of files has each once.
     {Model::Dune, 'D', "DuneBN-Guide.pdf"},
 }};
+
+constexpr bool SameFile(const char* a, const char* b) {
+    return std::string_view(a) == std::string_view(b);
+}
+
+// Each model has its own guide, one row, in the order of the model table; a
+// variant has at most one row of its own.
+constexpr bool OneGuidePerModelInModelOrder() {
+    std::size_t next = 0;
+    for (const UserGuide& guide : kGuides) {
+        if (guide.variantLetter != 0) continue;
+        if (next == kModels.size() || guide.model != kModels[next].model) return false;
+        ++next;
+    }
+    for (std::size_t i = 0; i < kGuides.size(); ++i)
+        for (std::size_t j = i + 1; j < kGuides.size(); ++j)
+            if (kGuides[i].model == kGuides[j].model &&
+                kGuides[i].variantLetter == kGuides[j].variantLetter)
+                return false;
+    return next == kModels.size();
+}
+static_assert(OneGuidePerModelInModelOrder(),
+              "one guide of its own per model, in model order, and one row per variant");
+
+// The list of files leaves out the last row only: its file is listed before
+// it, and every other file is listed once.
+constexpr bool LastRowSharesAFileListedOnce() {
+    const std::size_t listed = kGuides.size() - 1;
+    bool shared = false;
+    for (std::size_t i = 0; i < listed; ++i) {
+        shared = shared || SameFile(kGuides[i].file, kGuides[listed].file);
+        for (std::size_t j = i + 1; j < listed; ++j)
+            if (SameFile(kGuides[i].file, kGuides[j].file)) return false;
+    }
+    return shared;
+}
+static_assert(LastRowSharesAFileListedOnce(), "every guide file listed once");
 
 }  // namespace
 

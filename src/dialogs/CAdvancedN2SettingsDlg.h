@@ -21,7 +21,7 @@ public:
     static constexpr int kAssignId = 3;
     static constexpr int kExitId = 1;
 
-    // `current` is the address the dialog assigns from; 0 shows as 248.
+    // `current` is the address the dialog assigns from; 0 shows as kN2DefaultAddress.
     CAdvancedN2SettingsDlg(MainWindowLink& main, std::uint8_t current, QWidget* parent = nullptr);
 
     std::uint8_t CurrentAddress() const { return current_; }

@@ -12,6 +12,7 @@
 #include <array>
 
 #include "devices/DuneRecordAccess.h"
+#include "devices/N2Address.h"
 #include "dialogs/DuneNetSettings.h"
 #include "dialogs/EntryChecks.h"
 #include "dialogs/FlowSensorControls.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kKOffsetLimit = 9;
-constexpr std::uint8_t kDefaultN2Address = 248;
 
 const QString kTotalsQuestion = QStringLiteral(
     "Totalizer Units Have Been Changed. If You Keep This Setting, Totals Will Be Reset. Do You "
@@ -346,7 +346,7 @@ int CConfigDuneDlg::ReadRecord(const DriverContext& context) {
     int result = kReadNoReply;
     switch (variant_) {
         case DuneVariantKind::N2:
-            record_.N2Address = context.n2Address ? *context.n2Address : kDefaultN2Address;
+            record_.N2Address = context.n2Address ? *context.n2Address : kN2DefaultAddress;
             result = device.N2ReadAll(record_);
             break;
         case DuneVariantKind::Bacnet:

@@ -14,7 +14,7 @@ public:
     static constexpr int kApplyId = 1134;
     static constexpr int kCancelId = 2;
 
-    // `address` is the target the window has; 0 shows as 248.
+    // `address` is the target the window has; 0 shows as kN2DefaultAddress.
     explicit CSetN2AddressDlg(std::uint8_t address, QWidget* parent = nullptr);
 
     std::uint8_t Address() const { return address_; }

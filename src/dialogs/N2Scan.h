@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "devices/N2Address.h"
+
 class CDuneDevice;
 
 inline constexpr int kN2LastAddress = 255;
-// The address a dialog shows and starts from when it is given none (0).
-inline constexpr std::uint8_t kN2DefaultAddress = 248;
 
 std::string N2FoundDeviceLine(int number, int address);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "devices/CDuneDevice.h"
+#include "devices/N2Address.h"
 #include "devices/ReadRetry.h"
 #include "dialogs/DuneNetSettings.h"
 #include "dialogs/DuneSettings.h"
@@ -11,10 +12,8 @@
 
 namespace {
 
-constexpr std::uint8_t kDefaultN2Address = 248;
-
 std::uint8_t TargetN2Address(const DriverContext& context) {
-    return context.n2Address ? *context.n2Address : kDefaultN2Address;
+    return context.n2Address ? *context.n2Address : kN2DefaultAddress;
 }
 
 bool IsNetworkPort(DuneVariantKind kind) {

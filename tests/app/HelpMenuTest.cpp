@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextDocument>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "app/CAboutDlg.h"
@@ -15,6 +18,7 @@
 #include "app/MenuCommands.h"
 #include "app/SupportContacts.h"
 #include "app/UserGuides.h"
+#include "models/ModelBinding.h"
 
 using namespace apptest;
 
@@ -77,6 +81,36 @@ TEST_F(HelpMenuTest, UsersGuideFollowsModelAndDuneDeviceType) {
         EXPECT_EQ(shell.files[0], QStringLiteral("Manuals/") + c.file);
     }
     EXPECT_TRUE(messages.boxes.empty());
+}
+
+// The guides' table against the model bindings: every variant a binding has
+// opens a guide that is built and installed, every guide built is opened by
+// some variant, and a letter no variant has opens the model's own guide.
+TEST(UserGuideTable, CoversEveryBoundVariantWithNothingLeftOver) {
+    std::vector<std::string> listed;
+    for (const UserGuide& guide : AllUserGuides()) listed.emplace_back(guide.file);
+    const std::set<std::string> files(listed.begin(), listed.end());
+    EXPECT_EQ(files.size(), listed.size()) << "each file listed once";
+    std::set<std::string> opened;
+    for (const ModelBinding& binding : ModelBindings()) {
+        const auto none = [](char) { return false; };
+        const std::string own = UserGuideFile(binding.model, none).toStdString();
+        opened.insert(own);
+        std::string letters;
+        for (const ModelVariant& variant : binding.variants) {
+            if (variant.letter) letters += variant.letter;
+            opened.insert(UserGuideFile(binding.model, [&](char c) {
+                              return c == variant.letter;
+                          }).toStdString());
+        }
+        for (char c = '!'; c <= '~'; ++c) {
+            if (letters.find(c) != std::string::npos) continue;
+            EXPECT_EQ(UserGuideFile(binding.model, [c](char x) { return x == c; }).toStdString(),
+                      own)
+                << InfoOf(binding.model).cliName << " '" << c << "'";
+        }
+    }
+    EXPECT_EQ(opened, files);
 }
 
 TEST_F(HelpMenuTest, UsersGuideErrorWhenMissingOrNothingOpensIt) {

@@ -112,6 +112,16 @@ class ModbusInteropTest(clitest.CliTestCase):
                     "No reference values were compared; only the replies were checked.",
                     "Test Passed!", "PASS"])
 
+    def test_the_dune_is_its_modbus_form_however_the_name_is_spelled(self):
+        """--model takes the name in any letter case, and the default
+        variant follows it."""
+        for spelling in ("dune", "Dune", "DUNE"):
+            with self.subTest(spelling=spelling):
+                result = self.cli("modbus-readback", "--model", spelling, "--demo",
+                                  "--framing", "rtu")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout.splitlines()[-1], "PASS")
+
     def test_only_the_references_given_are_compared(self):
         """The demo meter's energy filter is 0.5: leaving it out compares
         the other three only; giving it wrong fails."""

@@ -18,6 +18,15 @@ class MstpReadbackTest(clitest.CliTestCase):
         self.assertEqual(lines[10], "Flow Rate Hourly = 2520.000000 gph")
         self.assertEqual(lines[9], "Offset = 0.250000 ")
 
+    def test_the_dune_is_its_bacnet_form_however_the_name_is_spelled(self):
+        """--model takes the name in any letter case, and the default
+        variant follows it."""
+        for spelling in ("dune", "Dune", "DUNE"):
+            with self.subTest(spelling=spelling):
+                result = self.cli("mstp-readback", "--model", spelling, "--demo")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout.splitlines()[0], "DuneBN Energy Meter")
+
     def test_through_the_simulator_halts_at_a_missing_name(self):
         sim = self.start_sim("--model", "dune", "--variant", "bn", "--drop-key", "av3")
         result = self.cli("mstp-readback", "--model", "dune", "--variant", "bn",

@@ -16,6 +16,23 @@ class Usage(clitest.CliTestCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertIn("usage: vantrel-cli", result.stdout)
 
+    def test_every_listed_command_answers_help_with_its_own_usage(self):
+        """The usage's list of commands is the one that dispatches: each name
+        it lists runs that command."""
+        listing = self.cli("--help").stdout.split("commands:\n", 1)[1]
+        names = [line.split()[0] for line in listing.splitlines() if line.startswith("  ")]
+        self.assertIn("ports", names)
+        self.assertIn("port-settings", names)
+        for name in names:
+            with self.subTest(command=name):
+                result = self.cli(name, "--help")
+                if "is built with the user interface only" in result.stderr:
+                    continue  # a build without the user interface
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(result.stdout.startswith("usage: vantrel-cli " + name + " ")
+                                or result.stdout.startswith("usage: vantrel-cli " + name + "\n"),
+                                result.stdout)
+
     def test_set_help_lists_every_models_settings(self):
         """One line (wrapped) a model, or a group of its variants whose
         settings differ, with what a setting takes where that is declared."""

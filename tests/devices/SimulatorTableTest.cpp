@@ -2,11 +2,14 @@
 // joins a port to one at its model's line speed.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 
 #include "devices/CBirchDevice.h"
 #include "devices/ReplyHelpers.h"
 #include "fuzz/FuzzReplyRig.h"
+#include "models/ModelBinding.h"
 #include "sim/InstrumentFactory.h"
 #include "sim/MsTpFramer.h"
 #include "sim/models/AlderSimulator.h"
@@ -54,6 +57,40 @@ TEST(SimulatorTableTest, MakesOneSimulatorPerModelAndVariant) {
     // Each simulator listens at its model's speed, as the table gives it.
     for (const auto& entry : vantrel::sim::Simulators())
         EXPECT_EQ(entry.make()->faults.expectedBaud, InfoOf(entry.model).baud);
+}
+
+// The simulators' table against the model bindings: every variant a binding
+// has gets its simulator, and every row is the simulator of a binding's
+// variant: by its letter, "" for the model's simulator when none is named,
+// or "<letter>/<port role>" for a network port of a meter with network tools.
+TEST(SimulatorTableTest, CoversEveryBoundVariantWithNothingLeftOver) {
+    for (const ModelBinding& binding : ModelBindings())
+        for (const ModelVariant& variant : binding.variants)
+            EXPECT_NE(MakeSimulator(binding, variant), nullptr)
+                << InfoOf(binding.model).cliName << " " << variant.cliName;
+
+    std::set<std::pair<Model, std::string_view>> seen;
+    for (const auto& entry : vantrel::sim::Simulators()) {
+        SCOPED_TRACE(std::string(InfoOf(entry.model).cliName) + " \"" + std::string(entry.variant) +
+                     "\"");
+        EXPECT_TRUE(seen.emplace(entry.model, entry.variant).second) << "listed twice";
+        const ModelBinding& binding = BindingOf(entry.model);
+        const std::string_view variant = entry.variant;
+        const std::size_t slash = variant.find('/');
+        const std::string_view letter = variant.substr(0, slash);
+        if (slash != std::string_view::npos) {
+            EXPECT_TRUE(binding.can.networkTools);
+            const std::string_view role = variant.substr(slash + 1);
+            EXPECT_TRUE(role == "network" || role == "network-ascii") << role;
+        }
+        if (letter.empty()) {
+            EXPECT_EQ(slash, std::string_view::npos);
+            continue;
+        }
+        ASSERT_EQ(letter.size(), 1u);
+        EXPECT_EQ(VariantByLetter(binding, letter[0]).letter, letter[0])
+            << "a letter no variant of the binding has";
+    }
 }
 
 class Scripted final : public vantrel::sim::LineInstrument {

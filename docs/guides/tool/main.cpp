@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "PdfGuide.h"
@@ -78,6 +79,12 @@ bool ReadSources(const QDir& sourceDir, const GuideContents& contents, QString& 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The files it builds, one a line, for the build's check against the
+    // list it installs.
+    if (argc == 2 && std::string_view(argv[1]) == "--list") {
+        for (const UserGuide& guide : AllUserGuides()) std::printf("%s\n", guide.file);
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_guides SOURCE_DIR OUTPUT_DIR\n");
         return 2;
