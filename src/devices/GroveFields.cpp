@@ -41,16 +41,11 @@ constexpr AllowedValues kPulseVolumes{.min = 0, .max = 99999999};
 constexpr AllowedRow kNoPulseOutputRows[] = {{0, "this Grove has no pulse output"}};
 constexpr AllowedValues kNoPulseOutput{.rows = kNoPulseOutputRows};
 
-const AllowedValues* PulseWidthsOf(const R& record) {
+template <const AllowedValues* Allowed>
+const AllowedValues* UnlessNoPulseOutput(const R& record) {
     if (record.Variant != GroveVariant::Unidentified && !HasPulseOutput(record.Variant))
         return &kNoPulseOutput;
-    return &kPulseWidths;
-}
-
-const AllowedValues* PulseVolumesOf(const R& record) {
-    if (record.Variant != GroveVariant::Unidentified && !HasPulseOutput(record.Variant))
-        return &kNoPulseOutput;
-    return &kPulseVolumes;
+    return Allowed;
 }
 
 // A Grove that has not said what it is may have either list.
@@ -83,9 +78,9 @@ const std::array<RecordField<R>, 28> kFields{{
     Field<&R::Rate20mA>("Rate20mA", "\r\nh=", &DeviceFloatValue, "h", &kFixedPointSetting),
     Field<&R::Rate4mA>("Rate4mA", "\r\nl=", &DeviceFloatValue, "l", &kFixedPointSetting),
     Field<&R::PulseWidth>("PulseWidth", "\r\nw=", &DeviceFloatValue, "w", &kFixedPointSetting,
-                          &kPulseWidths, &PulseWidthsOf),
+                          &kPulseWidths, &UnlessNoPulseOutput<&kPulseWidths>),
     Field<&R::PulseVolume>("PulseVolume", "\r\nx=", &DeviceFloatValue, "x", &kFixedPointSetting,
-                           &kPulseVolumes, &PulseVolumesOf),
+                           &kPulseVolumes, &UnlessNoPulseOutput<&kPulseVolumes>),
     Field<&R::ValueY>("ValueY", "\r\ny=", &DeviceFloatValue),
     Field<&R::OutputMode>("OutputMode", "\r\np=", &LeadingIntegerValue, "p", &kDecimalSetting,
                           &kOutputModes),

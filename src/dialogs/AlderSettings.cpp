@@ -54,8 +54,8 @@ void StoreAlderEntries(const AlderEntries& entries, const UnitsTable& units, Ald
     if (entries.unitsRow && *entries.unitsRow < units.size()) {
         record.UnitsCode = static_cast<std::int32_t>(*entries.unitsRow) + 1;
         const double factor = units[*entries.unitsRow].factor;
-        if (!entries.rate4mAAsShown) record.Rate4mA = entries.rate4mA / factor;
-        if (!entries.rate20mAAsShown) record.Rate20mA = entries.rate20mA / factor;
+        record.Rate4mA = entries.rate4mA / factor;
+        record.Rate20mA = entries.rate20mA / factor;
     }
     if (entries.filterRow) record.FilterCoefficient = *entries.filterRow;
 }

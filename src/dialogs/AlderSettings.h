@@ -45,11 +45,6 @@ struct AlderEntries {
     std::optional<std::size_t> unitsRow;
     // None keeps the coefficient the instrument holds.
     std::optional<int> filterRow;
-    // A rate left as it was shown in the unit it was shown in keeps the
-    // instrument's value: converting it there and back could move its last
-    // digit.
-    bool rate4mAAsShown = false;
-    bool rate20mAAsShown = false;
 };
 
 // The first check that fails, in the dialog's order; none when all pass.

@@ -108,9 +108,7 @@ void StoreBirchEntries(const BirchEntries& entries, BirchRecord& record) {
     if (entries.unitsRow) {
         if (const std::optional<PulseUnit> unit = PulseUnitOfUnitsRow(*entries.unitsRow)) {
             record.UnitsCode = static_cast<std::int32_t>(*entries.unitsRow) + 1;
-            const bool sameUnit = (record.PulseUnitsCode & kPulseUnitDigit) == unit->code;
-            if (!(entries.pulseVolumeAsShown && sameUnit))
-                record.PulseVolume = entries.pulseVolume * unit->factor;
+            record.PulseVolume = entries.pulseVolume * unit->factor;
             record.PulseUnitsCode = unit->code;
         }
     }

@@ -66,10 +66,6 @@ struct BirchEntries {
     std::optional<std::size_t> unitsRow;
     // None keeps the width the instrument holds.
     std::optional<int> pulseWidthRow;
-    // A volume left as it was shown, in the unit it was shown in, keeps the
-    // instrument's value: converting it there and back could move its last
-    // digit.
-    bool pulseVolumeAsShown = false;
 };
 std::optional<std::string_view> CheckBirchEntries(const BirchEntries& entries);
 void StoreBirchEntries(const BirchEntries& entries, BirchRecord& record);

@@ -102,9 +102,6 @@ void CConfigAlderDlg::ShowParameters() {
     ShowUnitNames();
     SetNumberText(kLowId, record_.Rate4mA, shown.rate4mA);
     SetNumberText(kHighId, record_.Rate20mA, shown.rate20mA);
-    shownRate4mA_ = Text(kLowId);
-    shownRate20mA_ = Text(kHighId);
-    shownUnitsRow_ = shown.unitsRow;
     // A coefficient no row has is shown as what it is and kept.
     SelectRowOrShowHeld(kFilterId, shown.filterRow,
                         QString::fromStdString(SettingText("n", record_.FilterCoefficient)));
@@ -141,9 +138,6 @@ AlderEntries CConfigAlderDlg::Entries() const {
     entries.unitsRow = RowOfSelection(SelectedRow(kUnitsId), rateUnits_.size());
     const int filterRow = SelectedRow(kFilterId);
     if (filterRow >= 0) entries.filterRow = filterRow;
-    const bool sameUnit = entries.unitsRow == shownUnitsRow_;
-    entries.rate4mAAsShown = sameUnit && Text(kLowId) == shownRate4mA_;
-    entries.rate20mAAsShown = sameUnit && Text(kHighId) == shownRate20mA_;
     return entries;
 }
 

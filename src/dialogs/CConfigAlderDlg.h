@@ -42,8 +42,4 @@ private:
     AlderRecord record_;
     UnitsTable rateUnits_;
     CSensorTypeGroup* sensorType_ = nullptr;
-    // The range as last shown, and the unit it was shown in.
-    QString shownRate4mA_;
-    QString shownRate20mA_;
-    std::optional<std::size_t> shownUnitsRow_;
 };

@@ -74,8 +74,6 @@ void CConfigBirchDlg::ShowParameters() {
     SelectRow(kUnitsId, shown.unitsRow ? static_cast<int>(*shown.unitsRow) : -1);
     SetText(kPulseUnitId, DialogText(shown.pulseUnit));
     SetNumberText(kPulseVolumeId, record_.PulseVolume, shown.pulseVolume);
-    shownPulseVolume_ = Text(kPulseVolumeId);
-    shownUnitsRow_ = shown.unitsRow;
 }
 
 // Picks the type button and list row that fit the record's type, K and
@@ -105,8 +103,6 @@ BirchEntries CConfigBirchDlg::Entries() const {
     entries.unitsRow = RowOfSelection(SelectedRow(kUnitsId), rateUnits_.size());
     const int widthRow = SelectedRow(kPulseWidthId);
     if (widthRow >= 0) entries.pulseWidthRow = widthRow;
-    entries.pulseVolumeAsShown =
-        entries.unitsRow == shownUnitsRow_ && Text(kPulseVolumeId) == shownPulseVolume_;
     return entries;
 }
 

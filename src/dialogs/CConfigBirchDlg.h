@@ -38,9 +38,6 @@ private:
     void UnitsChanged();
 
     BirchRecord record_;
-    // The pulse volume as last shown, and the units row it was shown with.
-    QString shownPulseVolume_;
-    std::optional<std::size_t> shownUnitsRow_;
     UnitsTable rateUnits_;
     CSensorTypeGroup* sensorType_ = nullptr;
 };

@@ -1,7 +1,5 @@
 #include "dialogs/SettingText.h"
 
-#include <algorithm>
-
 #include "devices/ReplyHelpers.h"
 #include "dialogs/NumberText.h"
 

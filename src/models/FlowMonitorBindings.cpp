@@ -6,7 +6,6 @@
 #include "dialogs/AlderSettings.h"
 #include "dialogs/BirchSettings.h"
 #include "dialogs/FlowUnitsChoice.h"
-#include "dialogs/NumberText.h"
 #include "dialogs/SensorTables.h"
 #include "dialogs/SettingText.h"
 #include "models/PollSteps.h"

@@ -38,10 +38,6 @@ const char* const kNeverANumber[] = {
     "1\x01",
 };
 
-std::string NumberText(double v) {
-    return AllowedNumberText(v);
-}
-
 // Numbers around what the declaration allows: each row and one beside the
 // rows, or each end of the range and one step past it.
 struct Typed {
@@ -55,27 +51,27 @@ std::vector<Typed> AroundTheDeclaration(const AllowedValues& allowed) {
         double highest = -std::numeric_limits<double>::infinity();
         double lowest = std::numeric_limits<double>::infinity();
         for (const AllowedRow& row : allowed.rows) {
-            typed.push_back({NumberText(row.value), false});
+            typed.push_back({AllowedNumberText(row.value), false});
             highest = std::max(highest, row.value);
             lowest = std::min(lowest, row.value);
         }
-        typed.push_back({NumberText(std::floor(highest) + 1), true});
-        typed.push_back({NumberText(std::ceil(lowest) - 1), true});
+        typed.push_back({AllowedNumberText(std::floor(highest) + 1), true});
+        typed.push_back({AllowedNumberText(std::ceil(lowest) - 1), true});
         return typed;
     }
     const double past = allowed.step > 0 ? allowed.step : 1;
     const auto inRange = [&](double v) { return InAllowedRange(allowed, v); };
     if (std::isfinite(allowed.min)) {
-        typed.push_back({NumberText(allowed.min), false});
-        typed.push_back({NumberText(allowed.min - past), !inRange(allowed.min - past)});
+        typed.push_back({AllowedNumberText(allowed.min), false});
+        typed.push_back({AllowedNumberText(allowed.min - past), !inRange(allowed.min - past)});
     }
     if (std::isfinite(allowed.max)) {
-        typed.push_back({NumberText(allowed.max), false});
-        typed.push_back({NumberText(allowed.max + past), !inRange(allowed.max + past)});
+        typed.push_back({AllowedNumberText(allowed.max), false});
+        typed.push_back({AllowedNumberText(allowed.max + past), !inRange(allowed.max + past)});
     }
     if (allowed.step > 0 && std::isfinite(allowed.min)) {
         const double between = allowed.min + allowed.step / 2;
-        typed.push_back({NumberText(between), !inRange(between)});
+        typed.push_back({AllowedNumberText(between), !inRange(between)});
     }
     return typed;
 }
