@@ -10,7 +10,7 @@
 #include <string>
 
 #include "devices/CDuneDevice.h"
-#include "dialogs/NetworkPortView.h"
+#include "rules/NetworkPortView.h"
 #include "sim/models/DuneSimulator.h"
 #include "sim/testing/SimulatedPort.h"
 

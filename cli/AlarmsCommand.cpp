@@ -11,7 +11,7 @@
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "devices/RecordField.h"
-#include "dialogs/CedarAlarmView.h"
+#include "rules/CedarAlarmView.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
-#include "dialogs/NumberText.h"
+#include "rules/NumberText.h"
 #include "netproto/CModbusClient.h"
 #include "netproto/ModbusReadback.h"
 #include "sim/InstrumentFactory.h"

@@ -7,7 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/OptionPairs.h"
 #include "devices/CDuneDevice.h"
-#include "dialogs/N2Scan.h"
+#include "devices/N2Scan.h"
 
 namespace {
 

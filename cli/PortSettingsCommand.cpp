@@ -10,7 +10,7 @@
 #include "cli/OptionPairs.h"
 #include "devices/CDuneDevice.h"
 #include "devices/RecordField.h"
-#include "dialogs/NetworkPortView.h"
+#include "rules/NetworkPortView.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "devices/CDuneDevice.h"
-#include "dialogs/DuneNetSettings.h"
-#include "dialogs/DuneSettings.h"
-#include "dialogs/NumberText.h"
+#include "rules/DuneNetSettings.h"
+#include "rules/DuneSettings.h"
+#include "rules/NumberText.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "devices/CDuneDevice.h"
-#include "dialogs/NetworkPortView.h"
+#include "rules/NetworkPortView.h"
 #include "fuzz/FuzzReplyRig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "devices/CGroveDevice.h"
-#include "dialogs/GroveSettings.h"
+#include "rules/GroveSettings.h"
 #include "fuzz/FuzzReplyRig.h"
 #include "models/GroveBindings.h"
 

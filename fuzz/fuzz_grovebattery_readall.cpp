@@ -5,7 +5,7 @@
 #include <string>
 
 #include "devices/CGroveBatteryDevice.h"
-#include "dialogs/GroveSettings.h"
+#include "rules/GroveSettings.h"
 #include "fuzz/FuzzReplyRig.h"
 #include "models/GroveBindings.h"
 

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "devices/CDuneDevice.h"
-#include "dialogs/N2Scan.h"
+#include "devices/N2Scan.h"
 #include "dialogs/NetworkDialogParts.h"
 #include "serial/CSerialPort.h"
 #include "ui/MainWindowLink.h"

@@ -6,7 +6,7 @@
 #include <QColor>
 
 #include "dialogs/CExchangeDialog.h"
-#include "dialogs/CedarAlarmView.h"
+#include "rules/CedarAlarmView.h"
 
 class QGroupBox;
 

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/Services.h"
-#include "dialogs/KOffsetCalculator.h"
+#include "rules/KOffsetCalculator.h"
 
 namespace {
 constexpr int kMillimetersRow = 1;

@@ -9,9 +9,9 @@
 
 #include "dialogs/CSensorTypeGroup.h"
 #include "dialogs/FlowSensorControls.h"
-#include "dialogs/FlowUnitsChoice.h"
-#include "dialogs/SensorTables.h"
-#include "dialogs/SettingText.h"
+#include "rules/FlowUnitsChoice.h"
+#include "rules/SensorTables.h"
+#include "rules/SettingText.h"
 
 namespace {
 constexpr int kRangeLimit = 8;

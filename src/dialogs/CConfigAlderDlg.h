@@ -2,7 +2,7 @@
 // The Alder's parameter dialog: sensor type, K, offset and flow units above,
 // the analog loop range and its filter below.
 #include "devices/CAlderDevice.h"
-#include "dialogs/AlderSettings.h"
+#include "rules/AlderSettings.h"
 #include "dialogs/CParameterDialogBase.h"
 
 class CSensorTypeGroup;

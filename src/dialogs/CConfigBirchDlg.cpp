@@ -9,10 +9,10 @@
 
 #include "dialogs/CSensorTypeGroup.h"
 #include "dialogs/FlowSensorControls.h"
-#include "dialogs/FlowUnitsChoice.h"
-#include "dialogs/NumberText.h"
-#include "dialogs/SensorTables.h"
-#include "dialogs/SettingText.h"
+#include "rules/FlowUnitsChoice.h"
+#include "rules/NumberText.h"
+#include "rules/SensorTables.h"
+#include "rules/SettingText.h"
 
 namespace {
 constexpr int kPulseVolumeLimit = 8;

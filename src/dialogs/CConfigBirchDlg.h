@@ -2,7 +2,7 @@
 // The Birch's parameter dialog: sensor type, K, offset and flow units above,
 // the pulse output (volume per pulse in its unit, pulse width) below.
 #include "devices/CBirchDevice.h"
-#include "dialogs/BirchSettings.h"
+#include "rules/BirchSettings.h"
 #include "dialogs/CParameterDialogBase.h"
 
 class CSensorTypeGroup;

@@ -11,12 +11,12 @@
 
 #include "ui/Services.h"
 #include "dialogs/CSensorTypeGroup.h"
-#include "dialogs/CedarSettings.h"
-#include "dialogs/EntryChecks.h"
+#include "rules/CedarSettings.h"
+#include "rules/EntryChecks.h"
 #include "dialogs/FlowSensorControls.h"
-#include "dialogs/FlowUnitsChoice.h"
-#include "dialogs/NumberText.h"
-#include "dialogs/SettingText.h"
+#include "rules/FlowUnitsChoice.h"
+#include "rules/NumberText.h"
+#include "rules/SettingText.h"
 
 namespace {
 constexpr int kKOffsetLimit = 9;

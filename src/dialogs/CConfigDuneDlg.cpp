@@ -13,10 +13,10 @@
 
 #include "devices/DuneRecordAccess.h"
 #include "devices/N2Address.h"
-#include "dialogs/DuneNetSettings.h"
-#include "dialogs/EntryChecks.h"
+#include "rules/DuneNetSettings.h"
+#include "rules/EntryChecks.h"
 #include "dialogs/FlowSensorControls.h"
-#include "dialogs/NumberText.h"
+#include "rules/NumberText.h"
 #include "ui/Services.h"
 
 namespace {

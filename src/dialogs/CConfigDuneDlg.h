@@ -5,7 +5,7 @@
 // window's page picks the driver operations.
 #include "devices/CDuneDevice.h"
 #include "dialogs/CParameterDialogBase.h"
-#include "dialogs/DuneSettings.h"
+#include "rules/DuneSettings.h"
 
 class CConfigDuneDlg : public CParameterDialogBase {
     Q_OBJECT

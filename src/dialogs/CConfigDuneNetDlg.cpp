@@ -16,10 +16,10 @@
 #include <iterator>
 #include <tuple>
 
-#include "dialogs/DuneNetSettings.h"
+#include "rules/DuneNetSettings.h"
 #include "dialogs/FieldText.h"
 #include "dialogs/FlowSensorControls.h"
-#include "dialogs/NumberText.h"
+#include "rules/NumberText.h"
 #include "dialogs/ProgressBarSink.h"
 #include "dialogs/Rs485Test.h"
 #include "serial/CSerialPort.h"

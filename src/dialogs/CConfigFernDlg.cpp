@@ -8,12 +8,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "dialogs/EntryChecks.h"
-#include "dialogs/FernSettings.h"
+#include "rules/EntryChecks.h"
+#include "rules/FernSettings.h"
 #include "dialogs/FlowSensorControls.h"
-#include "dialogs/FlowUnitsChoice.h"
-#include "dialogs/NumberText.h"
-#include "dialogs/SettingText.h"
+#include "rules/FlowUnitsChoice.h"
+#include "rules/NumberText.h"
+#include "rules/SettingText.h"
 
 namespace {
 constexpr int kFieldLimit = 8;

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "dialogs/GroveSensorGroup.h"
-#include "dialogs/GroveSettings.h"
-#include "dialogs/NumberText.h"
+#include "rules/GroveSettings.h"
+#include "rules/NumberText.h"
 #include "ui/Services.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "devices/GroveCodecs.h"
-#include "dialogs/BirchSettings.h"
-#include "dialogs/EntryChecks.h"
+#include "rules/BirchSettings.h"
+#include "rules/EntryChecks.h"
 #include "dialogs/GroveSensorGroup.h"
-#include "dialogs/GroveSettings.h"
-#include "dialogs/NumberText.h"
+#include "rules/GroveSettings.h"
+#include "rules/NumberText.h"
 #include "ui/Services.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "dialogs/EntryChecks.h"
+#include "rules/EntryChecks.h"
 #include "dialogs/EskarReceiverDialogParts.h"
-#include "dialogs/EskarSettings.h"
+#include "rules/EskarSettings.h"
 #include "dialogs/FlowSensorControls.h"
-#include "dialogs/NumberText.h"
+#include "rules/NumberText.h"
 
 namespace {
 constexpr const char* kRateUnits[] = {"gpm",      "gph",      "lps",     "lpm",

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/EskarReceiverDialogParts.h"
-#include "dialogs/EskarSettings.h"
+#include "rules/EskarSettings.h"
 #include "dialogs/FlowSensorControls.h"
 
 CConfigWReceiverFreqDlg::CConfigWReceiverFreqDlg(MainWindowLink& main, const QString& status0,

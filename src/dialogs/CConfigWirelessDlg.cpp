@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "dialogs/EntryChecks.h"
-#include "dialogs/EskarSettings.h"
+#include "rules/EntryChecks.h"
+#include "rules/EskarSettings.h"
 #include "dialogs/FlowSensorControls.h"
-#include "dialogs/NumberText.h"
+#include "rules/NumberText.h"
 #include "ui/Services.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "dialogs/FieldText.h"
-#include "dialogs/NumberText.h"
+#include "rules/NumberText.h"
 
 namespace {
 constexpr const char* kStepProperty = "vantrelProgressStep";

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "dialogs/FieldText.h"
-#include "dialogs/NumberText.h"
+#include "rules/NumberText.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "devices/CDuneDevice.h"
 #include "dialogs/NetworkDialogParts.h"
-#include "dialogs/NetworkPortView.h"
+#include "rules/NetworkPortView.h"
 #include "serial/CSerialPort.h"
 #include "ui/MainWindowLink.h"
 

@@ -7,9 +7,9 @@
 
 #include "devices/ReplyHelpers.h"
 #include "dialogs/CTwoPaneStatusBar.h"
-#include "dialogs/ConfigSnapshot.h"
-#include "dialogs/EntryChecks.h"
-#include "dialogs/NumberText.h"
+#include "settingsfile/ConfigSnapshot.h"
+#include "rules/EntryChecks.h"
+#include "rules/NumberText.h"
 #include "serial/CSerialPort.h"
 #include "ui/MainWindowLink.h"
 #include "ui/Services.h"

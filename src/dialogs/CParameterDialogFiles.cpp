@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/CParameterDialogBase.h"
-#include "dialogs/ConfigSnapshot.h"
+#include "settingsfile/ConfigSnapshot.h"
 #include "platform/TextFile.h"
 #include "report/ReportPdf.h"
 #include "ui/FileDialogs.h"

@@ -10,8 +10,8 @@
 
 #include "dialogs/CCalculateDlg.h"
 #include "dialogs/CIdDialog.h"
-#include "dialogs/NumberText.h"
-#include "dialogs/SensorTables.h"
+#include "rules/NumberText.h"
+#include "rules/SensorTables.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialogs/N2Scan.h"
+#include "devices/N2Scan.h"
 #include "dialogs/NetworkDialogParts.h"
 
 CSetN2AddressDlg::CSetN2AddressDlg(std::uint8_t address, QWidget* parent)

@@ -8,7 +8,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "dialogs/EskarSettings.h"
+#include "rules/EskarSettings.h"
 #include "dialogs/FlowSensorControls.h"
 
 ParameterDialogPolicy EskarReceiverPolicy() {

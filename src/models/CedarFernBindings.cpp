@@ -4,10 +4,10 @@
 
 #include "devices/CCedarDevice.h"
 #include "devices/CFernDevice.h"
-#include "dialogs/CedarSettings.h"
-#include "dialogs/FernSettings.h"
-#include "dialogs/NumberText.h"
-#include "dialogs/SensorTables.h"
+#include "rules/CedarSettings.h"
+#include "rules/FernSettings.h"
+#include "rules/NumberText.h"
+#include "rules/SensorTables.h"
 #include "models/PollSteps.h"
 
 namespace {

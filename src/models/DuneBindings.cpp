@@ -6,9 +6,9 @@
 #include "devices/CDuneDevice.h"
 #include "devices/N2Address.h"
 #include "devices/ReadRetry.h"
-#include "dialogs/DuneNetSettings.h"
-#include "dialogs/DuneSettings.h"
-#include "dialogs/NumberText.h"
+#include "rules/DuneNetSettings.h"
+#include "rules/DuneSettings.h"
+#include "rules/NumberText.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "devices/CEskarReceiverDevice.h"
 #include "devices/CEskarSensorDevice.h"
 #include "devices/ReadRetry.h"
-#include "dialogs/EskarSettings.h"
-#include "dialogs/NumberText.h"
+#include "rules/EskarSettings.h"
+#include "rules/NumberText.h"
 
 namespace {
 

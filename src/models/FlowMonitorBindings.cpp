@@ -3,11 +3,11 @@
 #include "devices/CAlderDevice.h"
 #include "devices/CBirchDevice.h"
 #include "devices/FlowDisplay.h"
-#include "dialogs/AlderSettings.h"
-#include "dialogs/BirchSettings.h"
-#include "dialogs/FlowUnitsChoice.h"
-#include "dialogs/SensorTables.h"
-#include "dialogs/SettingText.h"
+#include "rules/AlderSettings.h"
+#include "rules/BirchSettings.h"
+#include "rules/FlowUnitsChoice.h"
+#include "rules/SensorTables.h"
+#include "rules/SettingText.h"
 #include "models/PollSteps.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include "devices/CGroveBatteryDevice.h"
 #include "devices/CGroveDevice.h"
 #include "devices/ReadRetry.h"
-#include "dialogs/BirchSettings.h"
-#include "dialogs/GroveSettings.h"
-#include "dialogs/NumberText.h"
+#include "rules/BirchSettings.h"
+#include "rules/GroveSettings.h"
+#include "rules/NumberText.h"
 
 namespace {
 

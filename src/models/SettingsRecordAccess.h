@@ -2,7 +2,7 @@
 // A settings record seen through RecordAccess, for settings files and
 // differences.
 #include "devices/RecordAccess.h"
-#include "dialogs/ConfigSnapshot.h"
+#include "settingsfile/ConfigSnapshot.h"
 #include "models/ModelBinding.h"
 #include "models/SettingsRecord.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "devices/CDuneDevice.h"
-#include "dialogs/NetworkPortView.h"
+#include "rules/NetworkPortView.h"
 #include "sim/models/DuneSimulator.h"
 #include "tests/devices/DeviceTestSupport.h"
 

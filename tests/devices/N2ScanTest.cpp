@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/CDuneDevice.h"
-#include "dialogs/N2Scan.h"
+#include "devices/N2Scan.h"
 #include "sim/models/N2BusSimulator.h"
 #include "tests/devices/DeviceTestSupport.h"
 

@@ -7,7 +7,7 @@
 
 #include "ui/Services.h"
 #include "dialogs/CCalculateDlg.h"
-#include "dialogs/KOffsetCalculator.h"
+#include "rules/KOffsetCalculator.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "dialogs/CConfigWReceiverDlg.h"
 #include "dialogs/CConfigWReceiverFreqDlg.h"
 #include "dialogs/CConfigWirelessDlg.h"
-#include "dialogs/DuneSettings.h"
+#include "rules/DuneSettings.h"
 #include "tests/dialogs/DialogBench.h"
 #include "tests/dialogs/RoundTripRig.h"
 #include "ui/Services.h"

@@ -15,7 +15,7 @@
 #include "DialogBench.h"
 #include "dialogs/CConfigDuneNetDlg.h"
 #include "dialogs/CDuneMBModBusRxDlg.h"
-#include "dialogs/DuneNetSettings.h"
+#include "rules/DuneNetSettings.h"
 #include "sim/models/DuneNetSimulator.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "devices/FieldCodecs.h"
 #include "dialogs/CConfigDuneDlg.h"
 #include "dialogs/CConfigDuneNetDlg.h"
-#include "dialogs/DuneNetSettings.h"
+#include "rules/DuneNetSettings.h"
 #include "platform/TextFile.h"
 #include "sim/models/DuneN2Simulator.h"
 #include "sim/models/DuneNetSimulator.h"

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "devices/FlowMonitorCommon.h"
-#include "dialogs/AlderSettings.h"
-#include "dialogs/BirchSettings.h"
-#include "dialogs/NumberText.h"
-#include "dialogs/SensorTables.h"
+#include "rules/AlderSettings.h"
+#include "rules/BirchSettings.h"
+#include "rules/NumberText.h"
+#include "rules/SensorTables.h"
 
 namespace {
 

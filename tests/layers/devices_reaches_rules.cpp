@@ -1,1 +1,1 @@
-#include "dialogs/AlderSettings.h"
+#include "rules/AlderSettings.h"

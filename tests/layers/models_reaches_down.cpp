@@ -2,4 +2,4 @@
 #include "serial/CSerialPort.h"
 #include "devices/ReplyHelpers.h"
 #include "sim/Instrument.h"
-#include "dialogs/AlderSettings.h"
+#include "rules/AlderSettings.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/CedarAlarmView.h"
+#include "rules/CedarAlarmView.h"
 #include "sim/models/CedarSimulator.h"
 #include "sim/testing/SimulatedPort.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "dialogs/ConfigSnapshot.h"
+#include "settingsfile/ConfigSnapshot.h"
 #include "models/ModelBinding.h"
 #include "models/SettingsRecordAccess.h"
 #include "sim/Instrument.h"

@@ -1,4 +1,4 @@
-#include "dialogs/NumberText.h"
+#include "rules/NumberText.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "dialogs/SensorTables.h"
+#include "rules/SensorTables.h"
 
 #include <array>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "dialogs/DuneSettings.h"
+#include "rules/DuneSettings.h"
 
 #include <cmath>
 
 #include "devices/FieldCodecs.h"
 #include "devices/ReplyHelpers.h"
-#include "dialogs/DuneNetSettings.h"
-#include "dialogs/EntryChecks.h"
-#include "dialogs/NumberText.h"
+#include "rules/DuneNetSettings.h"
+#include "rules/EntryChecks.h"
+#include "rules/NumberText.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "dialogs/CedarSettings.h"
+#include "rules/CedarSettings.h"
 
 #include <charconv>
 
-#include "dialogs/EntryChecks.h"
-#include "dialogs/SensorTables.h"
-#include "dialogs/SettingText.h"
+#include "rules/EntryChecks.h"
+#include "rules/SensorTables.h"
+#include "rules/SettingText.h"
 
 namespace {
 constexpr double kHighSetDefault = 120;

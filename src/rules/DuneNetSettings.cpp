@@ -1,10 +1,10 @@
-#include "dialogs/DuneNetSettings.h"
+#include "rules/DuneNetSettings.h"
 
 #include <cmath>
 
 #include "devices/FieldCodecs.h"
 #include "devices/ReplyHelpers.h"
-#include "dialogs/NumberText.h"
+#include "rules/NumberText.h"
 
 namespace {
 

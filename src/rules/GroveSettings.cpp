@@ -1,13 +1,13 @@
-#include "dialogs/GroveSettings.h"
+#include "rules/GroveSettings.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 
 #include "devices/GroveCodecs.h"
-#include "dialogs/BirchSettings.h"
-#include "dialogs/NumberText.h"
-#include "dialogs/SettingText.h"
+#include "rules/BirchSettings.h"
+#include "rules/NumberText.h"
+#include "rules/SettingText.h"
 
 std::span<const AllowedRow> GroveDisplayModes(GroveVariant variant) {
     if (IsBidirectional(variant)) return kGroveBidiDisplayModes;

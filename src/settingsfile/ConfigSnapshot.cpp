@@ -1,4 +1,4 @@
-#include "dialogs/ConfigSnapshot.h"
+#include "settingsfile/ConfigSnapshot.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "dialogs/JsonReader.h"
+#include "settingsfile/JsonReader.h"
 
 namespace {
 

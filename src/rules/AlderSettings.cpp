@@ -1,12 +1,12 @@
-#include "dialogs/AlderSettings.h"
+#include "rules/AlderSettings.h"
 
 #include <cmath>
 
 #include "devices/ReplyHelpers.h"
-#include "dialogs/EntryChecks.h"
-#include "dialogs/FlowUnitsChoice.h"
-#include "dialogs/NumberText.h"
-#include "dialogs/SettingText.h"
+#include "rules/EntryChecks.h"
+#include "rules/FlowUnitsChoice.h"
+#include "rules/NumberText.h"
+#include "rules/SettingText.h"
 
 std::optional<int> FilterRowOf(double filterCoefficient) {
     if (!(filterCoefficient >= 0.0 && filterCoefficient < kFilterRows) ||

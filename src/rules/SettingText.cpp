@@ -1,7 +1,7 @@
-#include "dialogs/SettingText.h"
+#include "rules/SettingText.h"
 
 #include "devices/ReplyHelpers.h"
-#include "dialogs/NumberText.h"
+#include "rules/NumberText.h"
 
 std::string SettingText(std::string_view key, double value) {
     const std::string command = FloatSetting(key, value);

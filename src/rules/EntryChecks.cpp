@@ -1,4 +1,4 @@
-#include "dialogs/EntryChecks.h"
+#include "rules/EntryChecks.h"
 
 #include "devices/ReplyHelpers.h"
 

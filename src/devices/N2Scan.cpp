@@ -1,4 +1,4 @@
-#include "dialogs/N2Scan.h"
+#include "devices/N2Scan.h"
 
 #include <algorithm>
 

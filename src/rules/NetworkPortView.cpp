@@ -1,4 +1,4 @@
-#include "dialogs/NetworkPortView.h"
+#include "rules/NetworkPortView.h"
 
 #include "devices/CDuneDevice.h"
 

@@ -1,4 +1,4 @@
-#include "dialogs/JsonReader.h"
+#include "settingsfile/JsonReader.h"
 
 #include <cctype>
 

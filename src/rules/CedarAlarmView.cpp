@@ -1,10 +1,10 @@
-#include "dialogs/CedarAlarmView.h"
+#include "rules/CedarAlarmView.h"
 
 #include <array>
 #include <memory>
 
-#include "dialogs/CedarSettings.h"
-#include "dialogs/NumberText.h"
+#include "rules/CedarSettings.h"
+#include "rules/NumberText.h"
 #include "serial/CSerialPort.h"
 
 namespace {

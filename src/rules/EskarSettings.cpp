@@ -1,11 +1,11 @@
-#include "dialogs/EskarSettings.h"
+#include "rules/EskarSettings.h"
 
 #include <array>
 #include <charconv>
 
 #include "devices/ReplyHelpers.h"
-#include "dialogs/NumberText.h"
-#include "dialogs/SettingText.h"
+#include "rules/NumberText.h"
+#include "rules/SettingText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dialogs/KOffsetCalculator.h"
+#include "rules/KOffsetCalculator.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "dialogs/FernSettings.h"
+#include "rules/FernSettings.h"
 
 #include <cmath>
 
-#include "dialogs/AlderSettings.h"
-#include "dialogs/SensorTables.h"
-#include "dialogs/SettingText.h"
+#include "rules/AlderSettings.h"
+#include "rules/SensorTables.h"
+#include "rules/SettingText.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "dialogs/BirchSettings.h"
+#include "rules/BirchSettings.h"
 
 #include <array>
 #include <cmath>
 
 #include "devices/ReplyHelpers.h"
-#include "dialogs/EntryChecks.h"
-#include "dialogs/FlowUnitsChoice.h"
-#include "dialogs/NumberText.h"
-#include "dialogs/SettingText.h"
+#include "rules/EntryChecks.h"
+#include "rules/FlowUnitsChoice.h"
+#include "rules/NumberText.h"
+#include "rules/SettingText.h"
 
 namespace {
 
