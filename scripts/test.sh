@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal
-# build and an AddressSanitizer + UndefinedBehaviorSanitizer build. The fuzz
+# build and an AddressSanitizer + UndefinedBehaviorSanitizer build (both also
+# replay every fuzz target's kept corpus and regression inputs). The fuzz
 # targets then run for a short fixed budget each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,16 +30,8 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-if [ -f fuzz/CMakeLists.txt ] && [ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]; then
-  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-    -DVANTREL_BUILD_FUZZ=ON -DVANTREL_BUILD_UI=OFF -DVANTREL_BUILD_TESTS=OFF \
-    -DVANTREL_BUILD_BENCH=OFF -DVANTREL_WERROR="$werror"
-  cmake --build build-fuzz -j"$jobs"
-  for target in build-fuzz/fuzz/fuzz_*; do
-    [ -x "$target" ] || continue
-    echo "fuzzing $(basename "$target") for ${FUZZ_SECONDS:-10} s"
-    "$target" -max_total_time="${FUZZ_SECONDS:-10}" -print_final_stats=0 2>&1 | tail -n 3
-  done
-fi
+# Each fuzz target for a short budget from its kept corpus, which stays as it
+# is (a long run: scripts/fuzz.sh --minutes N).
+VANTREL_WERROR="$werror" bash scripts/fuzz.sh --seconds "${FUZZ_SECONDS:-10}" --no-save
 # The run ends on the test summary of the normal build.
 tail -n 3 build/ctest-summary.log

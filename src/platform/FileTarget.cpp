@@ -117,11 +117,15 @@ std::optional<FileTarget> ResolveFileTarget(const std::string& path, std::string
     return FileTarget{resolved, end.st_mode & 0777};
 }
 
-int CreateFileBeside(const std::string& target, mode_t mode, std::string& tempPath) {
+std::string TempNameBeside(const std::string& target) {
     static std::atomic<unsigned> counter{0};
+    return target + ".tmp." + std::to_string(::getpid()) + "." +
+           std::to_string(counter.fetch_add(1));
+}
+
+int CreateFileBeside(const std::string& target, mode_t mode, std::string& tempPath) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = target + ".tmp." + std::to_string(::getpid()) + "." +
-                   std::to_string(counter.fetch_add(1));
+        tempPath = TempNameBeside(target);
         // A new name only: never a file, link or device that is there already.
         const int fd =
             ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);

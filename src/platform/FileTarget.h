@@ -21,6 +21,9 @@ struct FileTarget {
 // looked at (errno the system's reason).
 std::optional<FileTarget> ResolveFileTarget(const std::string& path, std::string& error);
 
+// A name beside `target` that no other process and no other call of this
+// process uses: "TARGET.tmp.PID.N".
+std::string TempNameBeside(const std::string& target);
 // Creates a new file beside `target` (same folder, a name of its own) for
 // the replacement; its descriptor, or -1 with errno set. Never opens
 // anything that is there already, so a link or device planted under the

@@ -74,6 +74,41 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
+// A new file in `folder` that has no name yet, so that nothing of it is left
+// on disk when the program dies before the file is complete; -1 where the
+// file system (or a system without /proc) cannot make or later name one.
+int CreateUnnamedFileIn(const std::string& folder, mode_t mode) {
+#ifdef O_TMPFILE
+    if (::access("/proc/self/fd", X_OK) != 0) return -1;
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#else
+    (void)folder;
+    (void)mode;
+    return -1;
+#endif
+}
+
+// Gives the unnamed file `fd` a new name of its own beside `target`; false
+// with errno set.
+bool NameUnnamedFile(int fd, const std::string& target, std::string& tempPath) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = TempNameBeside(target);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempPath.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST) return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
 }  // namespace
 
 bool ReadTextFile(const std::string& path, std::string& text, std::string& error,
@@ -107,8 +142,17 @@ bool WriteTextFile(const std::string& path, std::string_view text, std::string& 
                    mode_t newFileMode) {
     const auto target = ResolveFileTarget(path, error);
     if (!target) return false;
+    // The new contents go to a file without a name while they are written,
+    // so a crash or a kill in the middle leaves nothing behind; the file is
+    // named only once it is whole and on disk. Where the file system cannot
+    // do that, the file is written under its temporary name from the start.
     std::string temp;
-    const int fd = CreateFileBeside(target->path, newFileMode, temp);
+    bool named = false;
+    int fd = CreateUnnamedFileIn(FolderOf(target->path), newFileMode);
+    if (fd < 0) {
+        fd = CreateFileBeside(target->path, newFileMode, temp);
+        named = true;
+    }
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
@@ -118,11 +162,17 @@ bool WriteTextFile(const std::string& path, std::string_view text, std::string& 
     if (err == 0 && !WriteAll(fd, text)) err = errno;
     // The data must be on disk before the rename makes it the file.
     if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (err == 0 && !named) {
+        if (NameUnnamedFile(fd, target->path, temp))
+            named = true;
+        else
+            err = errno;
+    }
     // Closed also after a failure, so no descriptor is left behind.
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0 && ::rename(temp.c_str(), target->path.c_str()) != 0) err = errno;
     if (err != 0) {
-        ::unlink(temp.c_str());
+        if (named) ::unlink(temp.c_str());
         error = std::strerror(err);
         errno = err;
         return false;
