@@ -27,12 +27,21 @@ private:
     std::string reply_;
 };
 
+// With no window to keep alive, the port waits a whole read request at a
+// time instead of in short slices: the same bytes at the same virtual times,
+// a hundred times fewer turns of the loop per quiet read.
+inline void WaitInWholeRequests(CSerialPort& port) {
+    port.SetPumpSlice(CSerialPort::kRequestTimeout);
+}
+
 // The reply to every command line is the fuzzer's input, as it is.
 struct ReplyRig : vantrel::testing::SimulatedPort {
     ReplyRig(Model model, std::string reply)
         : SimulatedPort(model,
                         std::make_shared<FixedReply>(std::make_unique<vantrel::sim::LineFramer>(),
-                                                     std::move(reply))) {}
+                                                     std::move(reply))) {
+        WaitInWholeRequests(port);
+    }
 };
 
 // The reply to every request frame is the fuzzer's input, wrapped into one
@@ -44,7 +53,9 @@ struct FramedReplyRig : vantrel::testing::SimulatedPort {
                    std::string_view input, const Wrap& wrap = {})
         : SimulatedPort(model,
                         std::make_shared<FixedReply>(std::move(requestFramer),
-                                                     wrap ? wrap(input) : std::string(input))) {}
+                                                     wrap ? wrap(input) : std::string(input))) {
+        WaitInWholeRequests(port);
+    }
 };
 
 }  // namespace fuzzrig

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "devices/CDuneDevice.h"
-#include "rules/NetworkPortView.h"
 #include "fuzz/FuzzReplyRig.h"
+#include "rules/NetworkPortView.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzrig::ReplyRig rig(Model::Dune, std::string(reinterpret_cast<const char*>(data), size));

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "devices/CGroveDevice.h"
-#include "rules/GroveSettings.h"
 #include "fuzz/FuzzReplyRig.h"
 #include "models/GroveBindings.h"
+#include "rules/GroveSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzrig::ReplyRig rig(Model::Grove, std::string(reinterpret_cast<const char*>(data), size));

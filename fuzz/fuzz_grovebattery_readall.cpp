@@ -5,9 +5,9 @@
 #include <string>
 
 #include "devices/CGroveBatteryDevice.h"
-#include "rules/GroveSettings.h"
 #include "fuzz/FuzzReplyRig.h"
 #include "models/GroveBindings.h"
+#include "rules/GroveSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzrig::ReplyRig rig(Model::GroveBattery,
@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CGroveBatteryDevice battery(rig.Context());
     GroveBatteryRecord record;
     battery.ReadAll(record, kGroveBatteryStatusRead);
-    if (battery.ReadAll(record, kGroveBatteryParameterRead) == 0)
-        CheckGroveBatteryRecord(record);
+    if (battery.ReadAll(record, kGroveBatteryParameterRead) == 0) CheckGroveBatteryRecord(record);
     battery.WriteParameters(record);
     PollGroveBattery(rig.Context(), BindingOf(Model::GroveBattery).variants.front());
     return 0;

@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: fuzz_replay TARGET [FOLDER|FILE]...\ntargets:");
         for (const auto& target : ReplayTargets())
-            std::fprintf(stderr, " %.*s", static_cast<int>(target.name.size()),
-                         target.name.data());
+            std::fprintf(stderr, " %.*s", static_cast<int>(target.name.size()), target.name.data());
         std::fprintf(stderr, "\n");
         return 2;
     }

@@ -90,7 +90,7 @@ void CSerialPort::Wait(Duration d) {
     for (;;) {
         const Duration left = end - clock_->now();
         if (left.count() <= 0) break;
-        clock_->sleep(std::min(left, kPumpSlice));
+        clock_->sleep(std::min(left, pumpSlice_));
         PumpMessages();
     }
 }
@@ -158,7 +158,7 @@ std::size_t CSerialPort::Request(char* into, std::size_t room) {
         const Duration left = deadline - clock_->now();
         if (left.count() <= 0) return 0;
         const std::size_t got = line_->readSome(reinterpret_cast<std::uint8_t*>(into), room,
-                                                std::min(left, kPumpSlice));
+                                                std::min(left, pumpSlice_));
         if (got > 0) {
             if (tap_) tap_(TapDirection::Received, std::string_view(into, got), clock_->now());
             return got;

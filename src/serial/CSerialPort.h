@@ -38,6 +38,11 @@ public:
     CSerialPort& operator=(const CSerialPort&) = delete;
     ~CSerialPort();
 
+    // The longest one wait on the line lasts before the window runs. Only a
+    // port with no window to keep alive (a fuzz target on virtual time) takes
+    // a longer one; the bytes and their times are the same either way.
+    void SetPumpSlice(vantrel::Duration slice) { pumpSlice_ = slice; }
+
     void SetPortNumber(int n) { portNumber_ = n; }
     void SetBaudRate(int bitsPerSecond) { baudRate_ = bitsPerSecond; }
     int PortNumber() const { return portNumber_; }
@@ -126,6 +131,7 @@ private:
     int lastOpenError_ = 0;
     int exchangeDepth_ = 0;
     vantrel::Clock* clock_;
+    vantrel::Duration pumpSlice_ = kPumpSlice;
     std::shared_ptr<vantrel::LineOpener> opener_;
     Tap tap_;
     ExchangeWatch exchangeWatch_;
