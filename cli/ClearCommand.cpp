@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/CliJournal.h"
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 
@@ -32,13 +33,28 @@ int RunClear(const CliArgs& args) {
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port, "Clear Totals");
     CliDriverState state{.n2Address = target->n2Address};
+    // The journal keeps the totals the clear throws away: one poll first.
+    CliJournal journal("clear", *target, port);
+    if (journal.Enabled()) {
+        const PollOutcome before = binding.poll(state.Context(port), *target->variant);
+        if (!before.Failed()) {
+            journal.TakeIdentity(before.recordJson);
+            journal.Intent().totalsBefore = RecordJsonValues(
+                before.recordJson,
+                [](std::string_view name) { return name.find("Total") != std::string_view::npos; });
+        }
+        journal.Begin();
+    }
     const int result = binding.clearTotals(state.Context(port), *target->variant);
     port.SetExchangeResult(result);
     if (result != 0) {
+        journal.Finish("failed: the instrument did not take the clear (" + std::to_string(result) +
+                       ")");
         std::fprintf(stderr, "vantrel-cli clear: the instrument did not take the clear (%d)\n",
                      result);
         return 1;
     }
+    journal.Finish("done");
     std::printf("Totals cleared\n");
     return 0;
 }

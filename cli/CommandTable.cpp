@@ -33,6 +33,7 @@ constexpr CliCommand kCommands[] = {
      "give an N2 instrument a new address (--from A --to B)"},
     {"port-settings", &RunPortSettings, 16,
      "read or set a network meter's address, bit rate, format"},
+    {"history", &RunHistory, 16, "list the changes made to instruments, newest first"},
 };
 
 }  // namespace

@@ -37,3 +37,4 @@ int RunZeroTemps(const CliArgs& args);
 int RunN2Scan(const CliArgs& args);
 int RunN2SetAddress(const CliArgs& args);
 int RunPortSettings(const CliArgs& args);
+int RunHistory(const CliArgs& args);

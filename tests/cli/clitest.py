@@ -1,8 +1,8 @@
 """Shared fixture of the command-line tests.
 
-Each test gets its own settings folder (XDG_CONFIG_HOME in a temporary
-directory) and no VANTREL_PORTS of its own unless it sets one. Every --demo
-runs on virtual time (VANTREL_DEMO_CLOCK=virtual): its quiet times and
+Each test gets its own settings and data folders (XDG_CONFIG_HOME and
+XDG_DATA_HOME, where the change journal goes, in a temporary directory)
+and no VANTREL_PORTS of its own unless it sets one. Every --demo runs on virtual time (VANTREL_DEMO_CLOCK=virtual): its quiet times and
 pauses are counted, not waited, so a demo's result never depends on how
 busy the machine is. Only the tests on real pseudo-terminals (vantrel-sim,
 socat) take real time, and they wait for conditions, not for durations. Every process
@@ -142,6 +142,7 @@ class CliTestCase(unittest.TestCase):
         self.env = dict(os.environ)
         self.env.pop("VANTREL_PORTS", None)
         self.env["XDG_CONFIG_HOME"] = os.path.join(self.tmp, "config")
+        self.env["XDG_DATA_HOME"] = os.path.join(self.tmp, "data")
         self.env["VANTREL_DEMO_CLOCK"] = "virtual"
         self._children = 0
 

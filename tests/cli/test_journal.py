@@ -1,0 +1,69 @@
+"""The change journal from the command line: a clear leaves one entry with
+the totals it threw away, history lists and filters the entries, a damaged
+line is skipped and named, and a site that forbids local records turns the
+journal off."""
+
+import glob
+import json
+import os
+
+import clitest
+
+
+class Journal(clitest.CliTestCase):
+    def history(self, *args):
+        result = self.cli("history", *args, "--json")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return json.loads(result.stdout)["entries"], result.stderr
+
+    def test_a_clear_leaves_one_entry_with_the_totals_before_it(self):
+        result = self.cli("clear", "--model", "grove", "--demo")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        entries, _ = self.history()
+        self.assertEqual(len(entries), 1)
+        entry = entries[0]
+        self.assertEqual((entry["operation"], entry["model"], entry["port"], entry["result"]),
+                         ("clear", "Grove", "demo simulator", "done"))
+        self.assertTrue(entry["totalsBefore"], entry)
+        self.assertTrue(all("Total" in name for name in entry["totalsBefore"]), entry)
+        self.assertTrue(entry["instrumentVersion"], entry)
+        self.assertTrue(entry["operator"] and entry["utc"].endswith("Z"), entry)
+
+        # Filters: by model (any spelling) and by date; newest first.
+        self.assertEqual(self.cli("clear", "--model", "dune", "--demo").returncode, 0)
+        models = [e["model"] for e in self.history()[0]]
+        self.assertEqual(models, ["Dune", "Grove"])
+        self.assertEqual([e["model"] for e in self.history("--model", "DUNE")[0]], ["Dune"])
+        self.assertEqual(self.history("--since", "2999-01-01")[0], [])
+        text = self.cli("history")
+        self.assertEqual(text.returncode, 0, text.stderr)
+        self.assertIn("clear  Dune", text.stdout)
+        self.assertIn("before the clear", text.stdout)
+
+    def test_a_damaged_line_is_skipped_and_named(self):
+        self.assertEqual(self.cli("clear", "--model", "grove", "--demo").returncode, 0)
+        (path,) = glob.glob(os.path.join(self.tmp, "data", "Vantrel", "journal-*.jsonl"))
+        with open(path, "a") as f:
+            f.write('{"id": "cut short by a crash", "event": "int')
+        self.assertEqual(self.cli("clear", "--model", "grove", "--demo").returncode, 0)
+        entries, stderr = self.history()
+        self.assertEqual(len(entries), 2)
+        self.assertRegex(stderr, r"skipped journal-\d{4}\.jsonl line 3: ")
+
+    def test_usage_errors_and_the_setting_that_turns_it_off(self):
+        for args in (("--since", "yesterday"), ("--model", "nosuch"), ("--serial",), ("--x",)):
+            with self.subTest(args=args):
+                result = self.cli("history", *args)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertEqual(result.stdout, "")
+        store = os.path.join(self.tmp, "config", "Vantrel")
+        os.makedirs(store)
+        with open(os.path.join(store, "settings.reg"), "w") as f:
+            f.write("Vantrel settings store 1\n[HKEY_CURRENT_USER\\Software\\Vantrel]\n"
+                    '"KeepChangeJournal"=hex:00,00,00,00\n')
+        self.assertEqual(self.cli("clear", "--model", "grove", "--demo").returncode, 0)
+        self.assertEqual(self.history()[0], [])
+
+
+if __name__ == "__main__":
+    clitest.main()
