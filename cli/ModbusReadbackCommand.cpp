@@ -7,10 +7,9 @@
 
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
-#include "rules/NumberText.h"
 #include "netproto/CModbusClient.h"
 #include "netproto/ModbusReadback.h"
-#include "sim/InstrumentFactory.h"
+#include "rules/NumberText.h"
 #include "sim/SimulatedLine.h"
 
 namespace {
@@ -81,19 +80,25 @@ bool ParseReadbackOptions(const CliArgs& rest, ReadbackOptions& options) {
 // The network port of the chosen meter, in the framing asked for.
 std::shared_ptr<vantrel::sim::Instrument> NetworkPortSimulator(const CliTarget& target,
                                                                int framing) {
-    std::string key(1, target.variant->letter);
-    key += framing == CModbusClient::kFramingAscii ? "/network-ascii" : "/network";
-    return vantrel::sim::MakeInstrument(*target.model, key);
+    return MakeSimulator(BindingOf(*target.model), *target.variant,
+                         framing == CModbusClient::kFramingAscii
+                             ? vantrel::sim::PortRole::NetworkAscii
+                             : vantrel::sim::PortRole::Network);
 }
 
 bool ServesNetworkTools(const ModelBinding& binding) {
     return binding.can.networkTools;
 }
 
+bool HasModbusPort(const VariantCapabilities& can) {
+    return can.networkPort == NetworkPort::Modbus;
+}
+
 }  // namespace
 
 int RunModbusReadback(const CliArgs& args) {
-    // The energy meter with a Modbus port, unless told otherwise.
+    // The energy meter with a Modbus port, unless told otherwise: the
+    // model's first variant with one.
     CliArgs withDefaults = args;
     auto valueOf = [&args](const char* option) -> std::optional<std::string> {
         for (std::size_t i = 0; i + 1 < args.size(); ++i)
@@ -102,8 +107,11 @@ int RunModbusReadback(const CliArgs& args) {
     };
     const auto model = valueOf("--model");
     if (!model) withDefaults.insert(withDefaults.end(), {"--model", "dune"});
-    if (!valueOf("--variant") && (!model || ModelByAnyName(*model) == Model::Dune))
-        withDefaults.insert(withDefaults.end(), {"--variant", "mb"});
+    const auto chosen = model ? ModelByAnyName(*model) : Model::Dune;
+    const ModelVariant* modbus =
+        chosen ? FirstVariantWith(BindingOf(*chosen), &HasModbusPort) : nullptr;
+    if (!valueOf("--variant") && modbus)
+        withDefaults.insert(withDefaults.end(), {"--variant", std::string(modbus->cliName)});
     const CommandSpec description{"modbus-readback", kUsage, true, &ServesNetworkTools,
                                   "has no network port"};
     CommandStart start = StartInstrumentCommand(withDefaults, description);

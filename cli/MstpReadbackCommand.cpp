@@ -24,17 +24,24 @@ const std::string* ValueOf(const CliArgs& args, const char* option) {
     return at != args.end() && at + 1 != args.end() ? &*(at + 1) : nullptr;
 }
 
+bool HasMstpPort(const VariantCapabilities& can) {
+    return can.networkPort == NetworkPort::Mstp;
+}
+
 }  // namespace
 
 int RunMstpReadback(const CliArgs& given) {
     // The Dune's BACnet form is the meter with an MS/TP port: the default,
-    // and what a demo simulates.
+    // and what a demo simulates. A model's default is its first variant
+    // with one.
     CliArgs args = given;
     const std::string* model = ValueOf(args, "--model");
-    const bool dune = !model || ModelByAnyName(*model) == Model::Dune;
+    const auto chosen = model ? ModelByAnyName(*model) : Model::Dune;
+    const ModelVariant* mstp =
+        chosen ? FirstVariantWith(BindingOf(*chosen), &HasMstpPort) : nullptr;
     const bool variantGiven = ValueOf(args, "--variant") != nullptr;
     if (!model) args.insert(args.end(), {"--model", "dune"});
-    if (dune && !variantGiven) args.insert(args.end(), {"--variant", "bn"});
+    if (mstp && !variantGiven) args.insert(args.end(), {"--variant", std::string(mstp->cliName)});
     const CommandStart start = StartInstrumentCommand(
         args, {"mstp-readback", kUsage, false,
                [](const ModelBinding& binding) { return binding.can.networkTools; },

@@ -54,8 +54,8 @@ int RunPortSettings(const CliArgs& args) {
         std::fprintf(stderr, "vantrel-cli port-settings: %s\n%s", why.c_str(), kUsage);
         return 2;
     };
-    const bool modbus = target.variant->letter == 'M';
-    if (target.variant->letter != 'B' && !modbus)
+    const bool modbus = target.variant->can.networkPort == NetworkPort::Modbus;
+    if (!target.variant->can.portSetup)
         return refuse("the network port is on the BACnet (bn) and Modbus (mb) meters");
 
     std::optional<int> address;

@@ -7,7 +7,6 @@
 #include "cli/Commands.h"
 #include "devices/CDuneDevice.h"
 #include "rules/DuneNetSettings.h"
-#include "rules/DuneSettings.h"
 #include "rules/NumberText.h"
 
 namespace {
@@ -18,16 +17,21 @@ constexpr const char* kUsage =
     "  zeroes the temperature difference of a Dune BN/MB whose two probes are held at the\n"
     "  same temperature (the dialog asks first), then prints the corrections and readings\n";
 
+bool ZeroesTemperatures(const VariantCapabilities& can) {
+    return can.temperatureZeroing;
+}
+
 }  // namespace
 
 int RunZeroTemps(const CliArgs& args) {
-    const CommandStart start =
-        StartInstrumentCommand(args, {"zero-temps", kUsage, false,
-                                      [](const ModelBinding& b) { return b.model == Model::Dune; },
-                                      "has no temperature corrections"});
+    const CommandStart start = StartInstrumentCommand(
+        args,
+        {"zero-temps", kUsage, false,
+         [](const ModelBinding& b) { return FirstVariantWith(b, &ZeroesTemperatures) != nullptr; },
+         "has no temperature corrections"});
     if (!start.target) return start.exitCode;
     const CliTarget& target = *start.target;
-    if (DuneVariantOfLetter(target.variant->letter) != DuneVariantKind::Net) {
+    if (!target.variant->can.temperatureZeroing) {
         std::fprintf(stderr,
                      "vantrel-cli zero-temps: only the Dune BN/MB (--variant net) has "
                      "temperature corrections\n%s",

@@ -5,12 +5,12 @@
 #include "sim/models/AlderSimulator.h"
 #include "sim/models/BirchSimulator.h"
 #include "sim/models/CedarSimulator.h"
-#include "sim/models/EskarSimulators.h"
-#include "sim/models/FernSimulator.h"
 #include "sim/models/DuneBacnetSimulator.h"
 #include "sim/models/DuneN2Simulator.h"
 #include "sim/models/DuneNetSimulator.h"
 #include "sim/models/DuneSimulator.h"
+#include "sim/models/EskarSimulators.h"
+#include "sim/models/FernSimulator.h"
 #include "sim/models/GroveBatterySimulator.h"
 #include "sim/models/GroveSimulator.h"
 #include "sim/models/ModbusSlaveSimulator.h"
@@ -53,13 +53,13 @@ constexpr SimulatorEntry kSimulators[] = {
     {Model::Dune, "B", Make<DuneBacnetSimulator>},
     {Model::Dune, "M", MakeDune<DuneVariant::Modbus>},
     {Model::Dune, "N", Make<DuneN2Simulator>},
-    // The meters' network ports ("<letter>/<port role>"): a Modbus slave,
-    // in RTU (the readback's first choice) or set to ASCII.
-    {Model::Dune, "M/network", MakeModbusSlave<ModbusSlaveFraming::Rtu>},
-    {Model::Dune, "M/network-ascii", MakeModbusSlave<ModbusSlaveFraming::Ascii>},
-    {Model::Dune, "D/network", MakeModbusSlave<ModbusSlaveFraming::Rtu>},
-    {Model::Dune, "D/network-ascii", MakeModbusSlave<ModbusSlaveFraming::Ascii>},
     {Model::Dune, "D", Make<DuneNetSimulator>},
+    // The meters' Modbus network ports: a Modbus slave, in RTU (the
+    // readback's first choice) or set to ASCII.
+    {Model::Dune, "M", MakeModbusSlave<ModbusSlaveFraming::Rtu>, PortRole::Network},
+    {Model::Dune, "M", MakeModbusSlave<ModbusSlaveFraming::Ascii>, PortRole::NetworkAscii},
+    {Model::Dune, "D", MakeModbusSlave<ModbusSlaveFraming::Rtu>, PortRole::Network},
+    {Model::Dune, "D", MakeModbusSlave<ModbusSlaveFraming::Ascii>, PortRole::NetworkAscii},
     // The Grove by the variant code its identification gives (0: none);
     // without a variant named (a page with no variant list), the one that
     // shows every element of the page.
@@ -80,9 +80,16 @@ std::span<const SimulatorEntry> Simulators() {
     return current;
 }
 
-std::shared_ptr<Instrument> MakeInstrument(Model model, std::string_view variant) {
+std::optional<PortRole> PortRoleByName(std::string_view name) {
+    if (name == "network") return PortRole::Network;
+    if (name == "network-ascii") return PortRole::NetworkAscii;
+    return std::nullopt;
+}
+
+std::shared_ptr<Instrument> MakeInstrument(Model model, std::string_view variant, PortRole role) {
     for (const auto& entry : Simulators())
-        if (entry.model == model && entry.variant == variant) return entry.make();
+        if (entry.model == model && entry.variant == variant && entry.role == role)
+            return entry.make();
     return nullptr;
 }
 
@@ -93,7 +100,7 @@ std::shared_ptr<Instrument> MakeInstrument(std::string_view modelName, std::stri
 
 bool HasSimulatedVariants(Model model) {
     return std::any_of(Simulators().begin(), Simulators().end(), [model](const auto& entry) {
-        return entry.model == model && !entry.variant.empty();
+        return entry.model == model && entry.role == PortRole::Service && !entry.variant.empty();
     });
 }
 

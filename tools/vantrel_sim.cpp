@@ -228,12 +228,11 @@ int main(int argc, char** argv) {
         const auto model = ModelByCliName(options.model);
         const ModelVariant* variant =
             model ? VariantByName(BindingOf(*model), options.variant) : nullptr;
-        if (model && variant && options.portRole.empty())
-            instrument = MakeSimulator(BindingOf(*model), *variant);
-        // A port other than the service port goes by "<variant letter>/<role>".
-        if (model && variant && !options.portRole.empty() && variant->letter != 0)
-            instrument =
-                MakeInstrument(*model, std::string(1, variant->letter) + "/" + options.portRole);
+        // Another port than the service port goes by its role's name.
+        const auto role = options.portRole.empty() ? std::optional(PortRole::Service)
+                                                   : PortRoleByName(options.portRole);
+        if (model && variant && role)
+            instrument = MakeSimulator(BindingOf(*model), *variant, *role);
         if (!instrument)
             return UsageError("unknown model, variant or port role '" + options.model +
                               (options.variant.empty() ? "" : "/" + options.variant) +

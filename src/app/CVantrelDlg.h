@@ -47,12 +47,6 @@ public:
     // Device selection and connection.
     void SelectDevice(int command, int index);
     void OpenPort();
-    bool IsDeviceProtocolPlain();
-    bool IsDeviceProtocolN2();
-    bool IsDeviceProtocolLonWorks();
-    bool IsDeviceProtocolBacnet();
-    bool IsDeviceProtocolModbus();
-    bool IsDeviceProtocolNet();
 
     // Polling. OnTimer is the poll timer's tick.
     void OnTimer();
@@ -66,8 +60,11 @@ public:
     CTrendPane* TrendPane() const { return trend_; }
     // Writes a poll's values into the page and reports its failure.
     void ApplyPollOutcome(const PollOutcome& outcome);
-    // The variant the page's device-type list chooses (the default for a
-    // page without one).
+    // The variant the page's device-type list chooses; null for a page
+    // without the list or a list that chooses none of the model's variants.
+    const ModelVariant* ChosenVariant();
+    // The chosen variant, else the model's first; what every caller asks
+    // what the instrument is and can do.
     const ModelVariant& CurrentVariant();
 
     // Menu commands, page clicks and the actions they start.

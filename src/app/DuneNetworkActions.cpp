@@ -42,7 +42,8 @@ void RunChangeN2Address(CVantrelDlg& window) {
 
 void RunN2AdvancedSettings(CVantrelDlg& window) {
     window.RunHoldingBusy([&window] {
-        const std::uint8_t current = window.IsDeviceProtocolN2() ? TargetN2Address(window) : 0;
+        const std::uint8_t current =
+            window.CurrentVariant().can.n2Address ? TargetN2Address(window) : 0;
         CAdvancedN2SettingsDlg dialog(window, current, window.Widget());
         dialog.exec();
         // An instrument that took a new address is reached there from now

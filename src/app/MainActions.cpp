@@ -61,8 +61,7 @@ void CVantrelDlg::OnParameters() {
     if (!model) return;
     {
         FlagHolder busy(busy_);
-        if (const auto run = WindowEntryOf(*model).runParameters)
-            run(*this, CurrentVariant(), StatusText(0), StatusText(1));
+        RunParameters(*this, *model, ChosenVariant(), StatusText(0), StatusText(1));
         CSerialPort::ExchangeGuard guard(port_, "Poll");
         PollNow();
     }

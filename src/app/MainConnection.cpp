@@ -2,19 +2,17 @@
 // opened at its speed, and the variant chosen on the page.
 #include <QDialog>
 #include <algorithm>
-#include <cstring>
 
 #include "app/AppTexts.h"
-#include "platform/CSettingsKey.h"
 #include "app/CVantrelDlg.h"
-#include "ui/Services.h"
 #include "app/pages/CPageView.h"
-#include "app/pages/PageDescriptions.h"
+#include "platform/CSettingsKey.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemErrorText.h"
 #include "serial/CCommDialog.h"
 #include "sim/InstrumentFactory.h"
 #include "sim/SimulatedLine.h"
+#include "ui/Services.h"
 
 namespace {
 const char* const kSettingsKey = "Software\\Vantrel\\";
@@ -27,18 +25,6 @@ CSettingsKey OpenSettings() {
     return key;
 }
 
-// The variant a model's page starts with: the letter of its list's first
-// option ("" for a page without a list).
-std::string FirstVariant(Model model) {
-    const Pages::PageSpec* page = Pages::FindPage(InfoOf(model).page);
-    if (!page) return {};
-    for (const auto& part : page->parts)
-        for (const auto& element : part)
-            if (element.id && kVariantList.compare(QLatin1String(element.id)) == 0 &&
-                element.content && element.content[0] != '\0')
-                return std::string(1, element.content[0]);
-    return {};
-}
 }  // namespace
 
 void CVantrelDlg::SelectDevice(int command, int index) {
@@ -151,11 +137,15 @@ void CVantrelDlg::SelectDemoInstrument() {
     connect(page_, &CPageView::ElementChanged, this, &CVantrelDlg::OnDemoVariantChanged,
             Qt::UniqueConnection);
     // Models without a simulator get a silent line. The page about to be
-    // loaded starts at its first variant.
+    // loaded starts at its first variant (its list is in the order of the
+    // variant rows).
     const auto model = CurrentModel();
-    const std::string variant =
-        model && vantrel::sim::HasSimulatedVariants(*model) ? FirstVariant(*model) : "";
-    demoOpener_->setInstrument(model ? vantrel::sim::MakeInstrument(*model, variant) : nullptr);
+    if (!model) {
+        demoOpener_->setInstrument(nullptr);
+        return;
+    }
+    const ModelBinding& binding = BindingOf(*model);
+    demoOpener_->setInstrument(MakeSimulator(binding, binding.variants.front()));
 }
 
 void CVantrelDlg::OnDemoVariantChanged(const QString& id) {
@@ -164,15 +154,9 @@ void CVantrelDlg::OnDemoVariantChanged(const QString& id) {
         !vantrel::sim::HasSimulatedVariants(*model))
         return;
     // A variant without a simulator gets a silent line.
-    std::shared_ptr<vantrel::sim::Instrument> instrument;
-    for (const auto& entry : vantrel::sim::Simulators()) {
-        // One letter: the instrument's service port; "<letter>/<role>" are its other ports.
-        if (entry.model == *model && entry.variant.size() == 1 &&
-            IsDeviceProtocol(entry.variant[0])) {
-            instrument = entry.make();
-            break;
-        }
-    }
+    const ModelVariant* chosen = ChosenVariant();
+    std::shared_ptr<vantrel::sim::Instrument> instrument =
+        chosen ? MakeSimulator(BindingOf(*model), *chosen) : nullptr;
     // Another instrument is another line: the port re-opens onto it, once
     // any running exchange has ended.
     demoOpener_->setInstrument(std::move(instrument));
@@ -185,10 +169,10 @@ void CVantrelDlg::OnDemoVariantChanged(const QString& id) {
 
 void CVantrelDlg::RunOnDemoPort(std::string_view role, const std::function<void()>& window) {
     const auto model = CurrentModel();
+    const auto port = vantrel::sim::PortRoleByName(role);
     std::shared_ptr<vantrel::sim::Instrument> other;
-    if (demoOpener_ && model && CurrentVariant().letter != 0)
-        other = vantrel::sim::MakeInstrument(
-            *model, std::string(1, CurrentVariant().letter) + "/" + std::string(role));
+    if (demoOpener_ && model && port)
+        other = MakeSimulator(BindingOf(*model), CurrentVariant(), *port);
     if (!other) {
         window();
         return;
@@ -218,23 +202,4 @@ bool CVantrelDlg::IsDeviceProtocol(char letter) {
     const qsizetype at = markup.indexOf(marker);
     if (at < 0 || at + marker.size() >= markup.size()) return false;
     return markup.at(at + marker.size()) == QChar(QLatin1Char(letter));
-}
-
-bool CVantrelDlg::IsDeviceProtocolPlain() {
-    return IsDeviceProtocol('V');
-}
-bool CVantrelDlg::IsDeviceProtocolN2() {
-    return IsDeviceProtocol('N');
-}
-bool CVantrelDlg::IsDeviceProtocolLonWorks() {
-    return IsDeviceProtocol('L');
-}
-bool CVantrelDlg::IsDeviceProtocolBacnet() {
-    return IsDeviceProtocol('B');
-}
-bool CVantrelDlg::IsDeviceProtocolModbus() {
-    return IsDeviceProtocol('M');
-}
-bool CVantrelDlg::IsDeviceProtocolNet() {
-    return IsDeviceProtocol('D');
 }

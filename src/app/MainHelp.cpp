@@ -19,11 +19,8 @@ void CVantrelDlg::OnEmailSupport() {
 // A guide that is in none of the folders is not handed to the desktop at
 // all: its opener would start in the background and fail unseen.
 void CVantrelDlg::OnUsersGuide() {
-    const Model model = CurrentModel().value_or(Model::Alder);
-    // By the page's own list: the Dune BN/MB has a guide but no variant of
-    // the Dune's driver.
     const QString file =
-        UserGuideFile(model, [this](char letter) { return IsDeviceProtocol(letter); });
+        UserGuideFile(BindingOf(CurrentModel().value_or(Model::Alder)), CurrentVariant());
     const QString path = FindUserGuide(file, guideFolders_);
     if (path.isEmpty() || !Shell().OpenFile(path))
         Messages().Show(this, AppText::kUsersGuideError, AppText::kErrorCaption, MsgButtons::Ok,

@@ -66,11 +66,16 @@ void CVantrelDlg::ApplyPollOutcome(const PollOutcome& outcome) {
     if (!outcome.pane0.empty()) SetStatusText(0, QString::fromStdString(outcome.pane0));
 }
 
-const ModelVariant& CVantrelDlg::CurrentVariant() {
+const ModelVariant* CVantrelDlg::ChosenVariant() {
     const ModelBinding& binding = BindingOf(CurrentModel().value_or(Model::Alder));
     for (const ModelVariant& variant : binding.variants)
-        if (variant.letter != 0 && IsDeviceProtocol(variant.letter)) return variant;
-    return binding.variants.front();
+        if (variant.letter != 0 && IsDeviceProtocol(variant.letter)) return &variant;
+    return nullptr;
+}
+
+const ModelVariant& CVantrelDlg::CurrentVariant() {
+    const ModelVariant* chosen = ChosenVariant();
+    return chosen ? *chosen : BindingOf(CurrentModel().value_or(Model::Alder)).variants.front();
 }
 
 void CVantrelDlg::ShowBusy(bool on) {

@@ -5,21 +5,21 @@
 #include "app/CVantrelDlg.h"
 #include "app/DuneNetworkActions.h"
 #include "app/MenuCommands.h"
-#include "ui/MainWindowLink.h"
 #include "dialogs/CAlarmCedarDlg.h"
 #include "dialogs/CConfigAlderDlg.h"
 #include "dialogs/CConfigBirchDlg.h"
 #include "dialogs/CConfigCedarDlg.h"
-#include "dialogs/CConfigFernDlg.h"
 #include "dialogs/CConfigDuneDlg.h"
 #include "dialogs/CConfigDuneNetDlg.h"
+#include "dialogs/CConfigFernDlg.h"
 #include "dialogs/CConfigGroveBatteryDlg.h"
 #include "dialogs/CConfigGroveDlg.h"
 #include "dialogs/CConfigWReceiverDlg.h"
 #include "dialogs/CConfigWReceiverFreqDlg.h"
 #include "dialogs/CConfigWirelessDlg.h"
-#include "dialogs/CDuneMBModBusRxDlg.h"
 #include "dialogs/CDuneBNMstpRxDlg.h"
+#include "dialogs/CDuneMBModBusRxDlg.h"
+#include "ui/MainWindowLink.h"
 #include "ui/Services.h"
 
 namespace {
@@ -31,17 +31,12 @@ void RunModal(MainWindowLink& main, const ModelVariant&, const QString& status0,
     dialog.exec();
 }
 
-// The networked BN/MB meter has a dialog of its own; the Dune's serves every
-// other device type.
-void RunDune(MainWindowLink& main, const ModelVariant& variant, const QString& status0,
+// The Dune's dialog for one device type; the networked BN/MB meter has a
+// dialog of its own.
+template <DuneVariantKind kind>
+void RunDune(MainWindowLink& main, const ModelVariant&, const QString& status0,
              const QString& status1) {
-    if (main.IsDeviceProtocol('D')) {
-        CConfigDuneNetDlg dialog(main, status0, status1, main.Widget());
-        dialog.exec();
-        return;
-    }
-    CConfigDuneDlg dialog(main, DuneVariantOfLetter(variant.letter), status0, status1,
-                          main.Widget());
+    CConfigDuneDlg dialog(main, kind, status0, status1, main.Widget());
     dialog.exec();
 }
 
@@ -84,33 +79,49 @@ constexpr PageAction kDuneActions[] = {
     {"ButtonReadBackModBus", 0, &RunModbusReadBack},
 };
 
-// The Eskar's dialog follows the page's device-type list; a page without
-// the list gets no dialog.
-void RunEskarParameters(MainWindowLink& main, const ModelVariant& variant, const QString& status0,
-                        const QString& status1) {
-    if (!main.IsDeviceProtocol('S') && !main.IsDeviceProtocol('P') && !main.IsDeviceProtocol('F')) {
-        Messages().Show(main.Widget(), QStringLiteral("Invalid Device Selected"),
-                        QStringLiteral("Invalid Selection"), MsgButtons::Ok, MsgIcon::None);
-        return;
-    }
+// The Eskar's dialogs say in pane 0 that they are open.
+template <class Dialog>
+void RunAdjusting(MainWindowLink& main, const ModelVariant& variant, const QString& status0,
+                  const QString& status1) {
     main.SetStatusText(0, QStringLiteral("Adjusting Parameters."));
-    if (variant.letter == 'F')
-        RunModal<CConfigWReceiverFreqDlg>(main, variant, status0, status1);
-    else if (variant.letter == 'P')
-        RunModal<CConfigWReceiverDlg>(main, variant, status0, status1);
-    else
-        RunModal<CConfigWirelessDlg>(main, variant, status0, status1);
+    RunModal<Dialog>(main, variant, status0, status1);
 }
 
+// The window rows, beside the variant rows of src/models/ModelBindings.cpp.
+constexpr VariantWindowRow kAlderRows[] = {{0, &RunModal<CConfigAlderDlg>}};
+constexpr VariantWindowRow kBirchRows[] = {{0, &RunModal<CConfigBirchDlg>}};
+constexpr VariantWindowRow kCedarRows[] = {{0, &RunModal<CConfigCedarDlg>}};
+constexpr VariantWindowRow kDuneRows[] = {
+    {'V', &RunDune<DuneVariantKind::Plain>},    {'N', &RunDune<DuneVariantKind::N2>},
+    {'L', &RunDune<DuneVariantKind::LonWorks>}, {'B', &RunDune<DuneVariantKind::Bacnet>},
+    {'M', &RunDune<DuneVariantKind::Modbus>},   {'D', &RunModal<CConfigDuneNetDlg>},
+};
+constexpr VariantWindowRow kEskarRows[] = {
+    {'S', &RunAdjusting<CConfigWirelessDlg>},
+    {'P', &RunAdjusting<CConfigWReceiverDlg>},
+    {'F', &RunAdjusting<CConfigWReceiverFreqDlg>},
+};
+constexpr VariantWindowRow kFernRows[] = {{0, &RunModal<CConfigFernDlg>}};
+// The Grove's variants share its one dialog, which follows what the
+// instrument says it is.
+constexpr VariantWindowRow kGroveRows[] = {
+    {'4', &RunModal<CConfigGroveDlg>}, {'0', &RunModal<CConfigGroveDlg>},
+    {'1', &RunModal<CConfigGroveDlg>}, {'2', &RunModal<CConfigGroveDlg>},
+    {'3', &RunModal<CConfigGroveDlg>},
+};
+constexpr VariantWindowRow kGroveBatteryRows[] = {{0, &RunModal<CConfigGroveBatteryDlg>}};
+
 constexpr std::array<ModelWindowEntry, 8> kEntries{{
-    {Model::Alder, &RunModal<CConfigAlderDlg>, {}},
-    {Model::Birch, &RunModal<CConfigBirchDlg>, {}},
-    {Model::Cedar, &RunModal<CConfigCedarDlg>, kCedarActions},
-    {Model::Dune, &RunDune, kDuneActions},
-    {Model::Eskar, &RunEskarParameters, {}},
-    {Model::Fern, &RunModal<CConfigFernDlg>, {}},
-    {Model::Grove, &RunModal<CConfigGroveDlg>, {}},
-    {Model::GroveBattery, &RunModal<CConfigGroveBatteryDlg>, {}},
+    {Model::Alder, kAlderRows, {}},
+    {Model::Birch, kBirchRows, {}},
+    {Model::Cedar, kCedarRows, kCedarActions},
+    {Model::Dune, kDuneRows, kDuneActions},
+    // The Eskar's dialog follows the page's device-type list; a page without
+    // a choice gets no dialog.
+    {Model::Eskar, kEskarRows, {}, true},
+    {Model::Fern, kFernRows, {}},
+    {Model::Grove, kGroveRows, {}},
+    {Model::GroveBattery, kGroveBatteryRows, {}},
 }};
 
 constexpr bool InModelOrder() {
@@ -124,4 +135,24 @@ static_assert(InModelOrder(), "one window entry per model, in the order of the m
 
 const ModelWindowEntry& WindowEntryOf(Model model) {
     return kEntries[static_cast<std::size_t>(model)];
+}
+
+const VariantWindowRow& WindowRowOf(Model model, const ModelVariant& variant) {
+    const ModelWindowEntry& entry = WindowEntryOf(model);
+    const auto variants = BindingOf(model).variants;
+    const auto index = static_cast<std::size_t>(&variant - variants.data());
+    // The variant tables' test holds one window row beside each variant row.
+    return entry.variants[index < variants.size() && index < entry.variants.size() ? index : 0];
+}
+
+void RunParameters(MainWindowLink& main, Model model, const ModelVariant* chosen,
+                   const QString& status0, const QString& status1) {
+    if (!chosen && WindowEntryOf(model).parametersNeedAChoice) {
+        Messages().Show(main.Widget(), QStringLiteral("Invalid Device Selected"),
+                        QStringLiteral("Invalid Selection"), MsgButtons::Ok, MsgIcon::None);
+        return;
+    }
+    const ModelVariant& variant = chosen ? *chosen : BindingOf(model).variants.front();
+    if (const auto run = WindowRowOf(model, variant).runParameters)
+        run(main, variant, status0, status1);
 }

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <array>
 #include <string_view>
+#include <vector>
 
 #ifndef VANTREL_MANUALS_DIR
 #define VANTREL_MANUALS_DIR ""
@@ -15,77 +15,39 @@
 
 namespace {
 
-// A row with the variant's letter wins; a row with letter 0 is the model's
-// guide for any other variant.
-constexpr std::array<UserGuide, 13> kGuides{{
-    {Model::Alder, 0, "Alder-Guide.pdf"},
-    {Model::Birch, 0, "Birch-Guide.pdf"},
-    {Model::Cedar, 0, "Cedar-Guide.pdf"},
-    {Model::Dune, 'N', "DuneN2-Guide.pdf"},
-    {Model::Dune, 'L', "DuneLW-Guide.pdf"},
-    {Model::Dune, 'B', "DuneBN-Guide.pdf"},
-    {Model::Dune, 'M', "DuneMB-Guide.pdf"},
-    {Model::Dune, 0, "Dune-Guide.pdf"},
-    {Model::Eskar, 0, "Eskar-Guide.pdf"},
-    {Model::Fern, 0, "Fern-Guide.pdf"},
-    {Model::Grove, 0, "Grove-Guide.pdf"},
-    {Model::GroveBattery, 0, "GroveBattery-Guide.pdf"},
-    // The Dune BN/MB network meter shares the BACnet guide; last, so that
-    // the list of files has each once.
-    {Model::Dune, 'D', "DuneBN-Guide.pdf"},
-}};
-
-constexpr bool SameFile(const char* a, const char* b) {
-    return std::string_view(a) == std::string_view(b);
-}
-
-// Each model has its own guide, one row, in the order of the model table; a
-// variant has at most one row of its own.
-constexpr bool OneGuidePerModelInModelOrder() {
-    std::size_t next = 0;
-    for (const UserGuide& guide : kGuides) {
-        if (guide.variantLetter != 0) continue;
-        if (next == kModels.size() || guide.model != kModels[next].model) return false;
-        ++next;
+// The models' own guides, then the variants' that are not listed yet, in
+// binding order.
+std::vector<UserGuide> ListGuides() {
+    std::vector<UserGuide> guides;
+    auto add = [&guides](Model model, char letter, const char* file) {
+        for (const UserGuide& listed : guides)
+            if (std::string_view(listed.file) == file) return;
+        guides.push_back({model, letter, file});
+    };
+    for (const ModelBinding& binding : ModelBindings()) {
+        add(binding.model, 0, binding.guide);
+        for (const ModelVariant& variant : binding.variants)
+            if (variant.guide) add(binding.model, variant.letter, variant.guide);
     }
-    for (std::size_t i = 0; i < kGuides.size(); ++i)
-        for (std::size_t j = i + 1; j < kGuides.size(); ++j)
-            if (kGuides[i].model == kGuides[j].model &&
-                kGuides[i].variantLetter == kGuides[j].variantLetter)
-                return false;
-    return next == kModels.size();
+    return guides;
 }
-static_assert(OneGuidePerModelInModelOrder(),
-              "one guide of its own per model, in model order, and one row per variant");
-
-// The list of files leaves out the last row only: its file is listed before
-// it, and every other file is listed once.
-constexpr bool LastRowSharesAFileListedOnce() {
-    const std::size_t listed = kGuides.size() - 1;
-    bool shared = false;
-    for (std::size_t i = 0; i < listed; ++i) {
-        shared = shared || SameFile(kGuides[i].file, kGuides[listed].file);
-        for (std::size_t j = i + 1; j < listed; ++j)
-            if (SameFile(kGuides[i].file, kGuides[j].file)) return false;
-    }
-    return shared;
-}
-static_assert(LastRowSharesAFileListedOnce(), "every guide file listed once");
 
 }  // namespace
 
 std::span<const UserGuide> AllUserGuides() {
-    return std::span<const UserGuide>(kGuides).first(kGuides.size() - 1);
+    static const std::vector<UserGuide> guides = ListGuides();
+    return guides;
+}
+
+QString UserGuideFile(const ModelBinding& binding, const ModelVariant& variant) {
+    return QString::fromLatin1(GuideOf(binding, variant));
 }
 
 QString UserGuideFile(Model model, const std::function<bool(char)>& chosen) {
-    for (const UserGuide& guide : kGuides)
-        if (guide.model == model && guide.variantLetter != 0 && chosen(guide.variantLetter))
-            return QString::fromLatin1(guide.file);
-    for (const UserGuide& guide : kGuides)
-        if (guide.model == model && guide.variantLetter == 0)
-            return QString::fromLatin1(guide.file);
-    return QString::fromLatin1(kGuides[0].file);
+    const ModelBinding& binding = BindingOf(model);
+    for (const ModelVariant& variant : binding.variants)
+        if (variant.letter != 0 && chosen(variant.letter)) return UserGuideFile(binding, variant);
+    return QString::fromLatin1(binding.guide);
 }
 
 QStringList DefaultGuideFolders() {

@@ -7,56 +7,95 @@
 #include "models/FlowMonitorBindings.h"
 #include "models/GroveBindings.h"
 #include "models/ModelBinding.h"
-#include "sim/InstrumentFactory.h"
 
 namespace {
 
+using Can = VariantCapabilities;
+
 // Models in one form only.
-constexpr std::array<ModelVariant, 1> kOneForm{{{"", 0}}};
-// The Dune page's device types.
-constexpr std::array<ModelVariant, 6> kDuneVariants{
-    {{"plain", 'V'}, {"n2", 'N'}, {"lw", 'L'}, {"bn", 'B'}, {"mb", 'M'}, {"net", 'D'}}};
+constexpr std::array<ModelVariant, 1> kAlderForm{{{"", 0, &AlderSettingsRecord}}};
+constexpr std::array<ModelVariant, 1> kBirchForm{{{"", 0, &BirchSettingsRecord}}};
+constexpr std::array<ModelVariant, 1> kCedarForm{{{"", 0, &CedarSettingsRecord}}};
+constexpr std::array<ModelVariant, 1> kFernForm{{{"", 0, &FernSettingsRecord}}};
+constexpr std::array<ModelVariant, 1> kGroveBatteryForm{{{"", 0, &GroveBatterySettingsRecord}}};
+
+// The Dune page's device types, in the order of its list. The BN/MB network
+// meter shares the BACnet meter's guide; its Modbus port is set up in its
+// own dialog, not with the other meters' port commands.
+constexpr std::array<ModelVariant, 6> kDuneVariants{{
+    {"plain", 'V', &DuneSettingsRecord},
+    {"n2", 'N', &DuneSettingsRecord, "DuneN2-Guide.pdf", Can{.n2Address = true}},
+    {"lw", 'L', &DuneSettingsRecord, "DuneLW-Guide.pdf"},
+    {"bn", 'B', &DuneSettingsRecord, "DuneBN-Guide.pdf",
+     Can{.networkPort = NetworkPort::Mstp, .portSetup = true}},
+    {"mb", 'M', &DuneSettingsRecord, "DuneMB-Guide.pdf",
+     Can{.networkPort = NetworkPort::Modbus, .portSetup = true}},
+    {"net", 'D', &DuneSettingsRecord, "DuneBN-Guide.pdf",
+     Can{.networkPort = NetworkPort::Modbus, .temperatureZeroing = true}},
+}};
 
 // The Grove names its variant itself; these pick the simulator, by the code
 // of the identification it gives (0: none).
-constexpr std::array<ModelVariant, 5> kGroveForms{
-    {{"4", '4'}, {"0", '0'}, {"1", '1'}, {"2", '2'}, {"3", '3'}}};
+constexpr std::array<ModelVariant, 5> kGroveForms{{
+    {"4", '4', &GroveSettingsRecord},
+    {"0", '0', &GroveSettingsRecord},
+    {"1", '1', &GroveSettingsRecord},
+    {"2", '2', &GroveSettingsRecord},
+    {"3", '3', &GroveSettingsRecord},
+}};
 
 // The Eskar page's device-type list: sensor, pulse receiver, frequency
-// receiver.
-// Only the sensor keeps totals.
-constexpr std::array<ModelVariant, 3> kEskarKinds{
-    {{"sensor", 'S'}, {"pulse", 'P', true}, {"freq", 'F', true}}};
+// receiver. Only the sensor keeps totals.
+constexpr std::array<ModelVariant, 3> kEskarKinds{{
+    {"sensor", 'S', &EskarSettingsRecord},
+    {"pulse", 'P', &EskarSettingsRecord, nullptr, Can{.totals = false}},
+    {"freq", 'F', &EskarSettingsRecord, nullptr, Can{.totals = false}},
+}};
+
+// The settings record of every model: its variant row's.
+std::unique_ptr<SettingsRecord> VariantSettings(const ModelVariant& variant) {
+    return variant.settings ? variant.settings(variant) : nullptr;
+}
 
 constexpr std::array<ModelBinding, 8> kBindings{{
-    {Model::Alder, kOneForm, &PollAlder, &AlderSettingsRecord, nullptr, {}},
-    {Model::Birch, kOneForm, &PollBirch, &BirchSettingsRecord, nullptr, {}},
-    {Model::Cedar, kOneForm, &PollCedar, &CedarSettingsRecord, nullptr, {.alarms = true}},
+    {Model::Alder, kAlderForm, &PollAlder, &VariantSettings, nullptr, {}, "Alder-Guide.pdf"},
+    {Model::Birch, kBirchForm, &PollBirch, &VariantSettings, nullptr, {}, "Birch-Guide.pdf"},
+    {Model::Cedar,
+     kCedarForm,
+     &PollCedar,
+     &VariantSettings,
+     nullptr,
+     {.alarms = true},
+     "Cedar-Guide.pdf"},
     {Model::Dune,
      kDuneVariants,
      &PollDune,
-     &DuneSettingsRecord,
+     &VariantSettings,
      &ClearDuneTotals,
-     {.totals = true, .networkTools = true}},
+     {.networkTools = true},
+     "Dune-Guide.pdf"},
     {Model::Eskar,
      kEskarKinds,
      &PollEskar,
-     &EskarSettingsRecord,
+     &VariantSettings,
      &ClearEskarTotals,
-     {.totals = true}},
-    {Model::Fern, kOneForm, &PollFern, &FernSettingsRecord, nullptr, {}},
+     {},
+     "Eskar-Guide.pdf"},
+    {Model::Fern, kFernForm, &PollFern, &VariantSettings, nullptr, {}, "Fern-Guide.pdf"},
     {Model::Grove,
      kGroveForms,
      &PollGrove,
-     &GroveSettingsRecord,
+     &VariantSettings,
      &ClearGroveTotals,
-     {.totals = true}},
+     {},
+     "Grove-Guide.pdf"},
     {Model::GroveBattery,
-     kOneForm,
+     kGroveBatteryForm,
      &PollGroveBattery,
-     &GroveBatterySettingsRecord,
+     &VariantSettings,
      &ClearGroveBatteryTotals,
-     {.totals = true}},
+     {},
+     "GroveBattery-Guide.pdf"},
 }};
 
 constexpr bool InModelOrder() {
@@ -66,6 +105,23 @@ constexpr bool InModelOrder() {
     return true;
 }
 static_assert(InModelOrder(), "one binding per model, in the order of the model table");
+
+// Within a model, each variant has its own name and letter, and every row
+// names its settings record.
+constexpr bool VariantsApart() {
+    for (const ModelBinding& binding : kBindings) {
+        if (binding.variants.empty()) return false;
+        for (std::size_t i = 0; i < binding.variants.size(); ++i) {
+            if (binding.variants[i].settings == nullptr) return false;
+            for (std::size_t j = i + 1; j < binding.variants.size(); ++j) {
+                if (binding.variants[i].cliName == binding.variants[j].cliName) return false;
+                if (binding.variants[i].letter == binding.variants[j].letter) return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(VariantsApart(), "each variant of a model has its own name, letter and record");
 
 }  // namespace
 
@@ -85,7 +141,7 @@ const ModelVariant* VariantByName(const ModelBinding& binding, std::string_view 
 }
 
 bool HasTotals(const ModelBinding& binding, const ModelVariant& variant) {
-    return binding.clearTotals != nullptr && !variant.withoutTotals;
+    return binding.clearTotals != nullptr && variant.can.totals;
 }
 
 const ModelVariant& VariantByLetter(const ModelBinding& binding, char letter) {
@@ -104,9 +160,21 @@ std::string VariantNames(const ModelBinding& binding) {
     return names;
 }
 
+const ModelVariant* FirstVariantWith(const ModelBinding& binding,
+                                     bool (*test)(const VariantCapabilities& can)) {
+    for (const auto& variant : binding.variants)
+        if (test(variant.can)) return &variant;
+    return nullptr;
+}
+
+const char* GuideOf(const ModelBinding& binding, const ModelVariant& variant) {
+    return variant.guide ? variant.guide : binding.guide;
+}
+
 std::shared_ptr<vantrel::sim::Instrument> MakeSimulator(const ModelBinding& binding,
-                                                        const ModelVariant& variant) {
+                                                        const ModelVariant& variant,
+                                                        vantrel::sim::PortRole role) {
     const std::string_view letter =
         variant.letter ? std::string_view(&variant.letter, 1) : std::string_view();
-    return vantrel::sim::MakeInstrument(binding.model, letter);
+    return vantrel::sim::MakeInstrument(binding.model, letter, role);
 }

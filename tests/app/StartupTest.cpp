@@ -8,8 +8,8 @@
 
 #include "AppTestSupport.h"
 #include "app/CAboutDlg.h"
-#include "platform/CFileVersionInfo.h"
 #include "app/MenuCommands.h"
+#include "platform/CFileVersionInfo.h"
 #include "platform/SystemErrorText.h"
 
 using namespace apptest;
@@ -184,25 +184,31 @@ TEST_F(MainWindowTest, DamagedSettingsFileStartsWithDefaults) {
 
 TEST_F(MainWindowTest, VariantReadersFollowTheSelectedOption) {
     CVantrelDlg& w = Start();
-    const std::vector<std::function<bool()>> readers = {
-        [&] { return w.IsDeviceProtocolPlain(); },    [&] { return w.IsDeviceProtocolN2(); },
-        [&] { return w.IsDeviceProtocolLonWorks(); }, [&] { return w.IsDeviceProtocolBacnet(); },
-        [&] { return w.IsDeviceProtocolModbus(); },   [&] { return w.IsDeviceProtocolNet(); }};
-    // The Alder page has no list: every reader says no.
-    for (const auto& reader : readers) EXPECT_FALSE(reader());
+    const std::string letters = "VNLBMD";
+    // The Alder page has no list: no letter, no chosen variant, the model's
+    // only form.
+    for (const char letter : letters) EXPECT_FALSE(w.IsDeviceProtocol(letter));
+    EXPECT_EQ(w.ChosenVariant(), nullptr);
+    EXPECT_EQ(&w.CurrentVariant(), &BindingOf(Model::Alder).variants.front());
 
     Select(Model::Dune);
     // Options in page order: VT, N2, LonWorks, BACnet(R), ModBus(R), DuneBN/MB.
     for (int option = 0; option < 6; ++option) {
         w.Page().SelectOption("ProtocolSelect", option);
         for (int r = 0; r < 6; ++r)
-            EXPECT_EQ(readers[static_cast<std::size_t>(r)](), r == option)
-                << "option " << option << " reader " << r;
+            EXPECT_EQ(w.IsDeviceProtocol(letters[static_cast<std::size_t>(r)]), r == option)
+                << "option " << option << " letter " << letters[static_cast<std::size_t>(r)];
+        ASSERT_NE(w.ChosenVariant(), nullptr);
+        EXPECT_EQ(w.ChosenVariant()->letter, letters[static_cast<std::size_t>(option)]);
+        EXPECT_EQ(&w.CurrentVariant(), w.ChosenVariant());
+        // Only the N2 meter answers at the window's N2 address.
+        EXPECT_EQ(w.CurrentVariant().can.n2Address, option == 1);
     }
     Select(Model::Eskar);
     w.Page().SelectOption("ProtocolSelect", 1);
     EXPECT_TRUE(w.IsDeviceProtocol('P'));
-    EXPECT_FALSE(w.IsDeviceProtocolModbus());
+    EXPECT_FALSE(w.IsDeviceProtocol('M'));
+    EXPECT_EQ(w.CurrentVariant().cliName, "pulse");
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirCommandsAndAboutMatchesTitle) {

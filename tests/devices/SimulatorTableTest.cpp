@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "devices/CBirchDevice.h"
@@ -60,36 +61,34 @@ TEST(SimulatorTableTest, MakesOneSimulatorPerModelAndVariant) {
 }
 
 // The simulators' table against the model bindings: every variant a binding
-// has gets its simulator, and every row is the simulator of a binding's
-// variant: by its letter, "" for the model's simulator when none is named,
-// or "<letter>/<port role>" for a network port of a meter with network tools.
+// has gets its simulator, and every row is the simulator of one port of a
+// binding's variant: by its letter, "" for the model's simulator when none
+// is named; a network port only for a variant whose row has a Modbus port.
 TEST(SimulatorTableTest, CoversEveryBoundVariantWithNothingLeftOver) {
+    using vantrel::sim::PortRole;
     for (const ModelBinding& binding : ModelBindings())
         for (const ModelVariant& variant : binding.variants)
             EXPECT_NE(MakeSimulator(binding, variant), nullptr)
                 << InfoOf(binding.model).cliName << " " << variant.cliName;
 
-    std::set<std::pair<Model, std::string_view>> seen;
+    std::set<std::tuple<Model, std::string_view, PortRole>> seen;
     for (const auto& entry : vantrel::sim::Simulators()) {
         SCOPED_TRACE(std::string(InfoOf(entry.model).cliName) + " \"" + std::string(entry.variant) +
-                     "\"");
-        EXPECT_TRUE(seen.emplace(entry.model, entry.variant).second) << "listed twice";
+                     "\" role " + std::to_string(static_cast<int>(entry.role)));
+        EXPECT_TRUE(seen.emplace(entry.model, entry.variant, entry.role).second) << "listed twice";
         const ModelBinding& binding = BindingOf(entry.model);
-        const std::string_view variant = entry.variant;
-        const std::size_t slash = variant.find('/');
-        const std::string_view letter = variant.substr(0, slash);
-        if (slash != std::string_view::npos) {
-            EXPECT_TRUE(binding.can.networkTools);
-            const std::string_view role = variant.substr(slash + 1);
-            EXPECT_TRUE(role == "network" || role == "network-ascii") << role;
-        }
+        const std::string_view letter = entry.variant;
         if (letter.empty()) {
-            EXPECT_EQ(slash, std::string_view::npos);
+            EXPECT_EQ(entry.role, PortRole::Service);
             continue;
         }
         ASSERT_EQ(letter.size(), 1u);
-        EXPECT_EQ(VariantByLetter(binding, letter[0]).letter, letter[0])
-            << "a letter no variant of the binding has";
+        const ModelVariant& variant = VariantByLetter(binding, letter[0]);
+        EXPECT_EQ(variant.letter, letter[0]) << "a letter no variant of the binding has";
+        if (entry.role != PortRole::Service) {
+            EXPECT_TRUE(binding.can.networkTools);
+            EXPECT_EQ(variant.can.networkPort, NetworkPort::Modbus);
+        }
     }
 }
 
