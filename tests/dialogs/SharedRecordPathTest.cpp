@@ -77,9 +77,11 @@ TEST(SharedRecordPath, DialogSendAndSetOfOneChangeSendTheSameBytes) {
     int compared = 0;
     ForEveryRow([&](Row& row, std::size_t, std::string_view name, const FieldValue& value) {
         if (DialogOwned(row, name)) return;
-        // A Grove whose module the read does not identify: its dialog's Send
-        // puts nothing on the line (not even its read-back), while set
-        // writes the common settings. Left out until that is settled.
+        // A Grove whose module the read does not identify reports only the
+        // common settings: the dialog holds its factory values for the
+        // others, the command line's record zeros, so a file saved by one
+        // is refused by the other's checks (PulseWidth 0). Left out until
+        // that is settled.
         if (row.binding.model == Model::Grove && row.variant.cliName == "0") return;
         // The change: what the seeded instrument holds, as a settings file.
         Output save;
