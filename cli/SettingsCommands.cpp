@@ -8,7 +8,6 @@
 #include <ostream>
 #include <sstream>
 
-#include "devices/ReadRetry.h"
 #include "models/SettingsRecordAccess.h"
 #include "platform/ShownText.h"
 #include "platform/TextFile.h"
@@ -45,9 +44,10 @@ void PrintSettings(const SettingsRecord& record, std::ostream& out) {
         out << "  " << label << " = " << vantrel::ShownText(text) << "\n";
 }
 
-bool ReadTwice(SettingsRecord& record, const DriverContext& context, std::ostream& err,
-               std::string_view before = "") {
-    if (ReadWithRetry([&] { return record.ReadAll(context); }) == 0) return true;
+// The record's full read, tried as often as the dialog tries it.
+bool ReadRecord(SettingsRecord& record, const DriverContext& context, std::ostream& err,
+                std::string_view before = "") {
+    if (ReadSettings(record, context) == 0) return true;
     err << before << kCommError << "\n";
     return false;
 }
@@ -204,7 +204,7 @@ int GetSettings(const ModelBinding& model, const ModelVariant& variant,
                 const DriverContext& context, bool json, std::ostream& out, std::ostream& err) {
     auto record = RecordOf(model, variant, err);
     if (!record) return 2;
-    if (!ReadTwice(*record, context, err)) return 1;
+    if (!ReadRecord(*record, context, err)) return 1;
     if (json)
         out << record->Json() << "\n";
     else
@@ -228,7 +228,9 @@ int WriteAndConfirm(const ModelBinding& model, const ModelVariant& variant,
     // whatever a read-back would find.
     std::optional<SentRecorder> sent;
     if (context.port) sent.emplace(*context.port);
-    const int written = record.WriteParameters(context);
+    if (record.WriteClearsTotals())
+        err << "note: the total units change, so the totals are cleared with the write\n";
+    const int written = record.Write(context, NoProgress()).result;
     if (sent && !context.port->IsOpen() && ReportInterruptedWrite(record, sent->bytes, err))
         return 1;
     if (written != 0) {
@@ -236,7 +238,7 @@ int WriteAndConfirm(const ModelBinding& model, const ModelVariant& variant,
         return 1;
     }
     auto readBack = model.settings(variant);
-    if (!ReadTwice(*readBack, context, err, "written, but the read-back failed: ")) return 1;
+    if (!ReadRecord(*readBack, context, err, "written, but the read-back failed: ")) return 1;
     if (ReportReadBack(record, *readBack, err) > 0) return 1;
     out << "Parameters loaded and read back:\n";
     PrintSettings(*readBack, out);
@@ -252,7 +254,7 @@ int SetSettings(const ModelBinding& model, const ModelVariant& variant,
     if (!record) return 2;
     const auto assignments = ParseAssignments(*record, args, err);
     if (!assignments) return 2;
-    if (!ReadTwice(*record, context, err)) return 1;
+    if (!ReadRecord(*record, context, err)) return 1;
     for (const auto& a : *assignments) record->Set(a.field, a.value);
     return WriteAndConfirm(model, variant, context, *record, out, err);
 }
@@ -262,10 +264,9 @@ int SaveSettings(const ModelBinding& model, const ModelVariant& variant,
                  std::ostream& err) {
     auto record = RecordOf(model, variant, err);
     if (!record) return 2;
-    if (!ReadTwice(*record, context, err)) return 1;
-    SettingsRecordAccess access(*record);
+    if (!ReadRecord(*record, context, err)) return 1;
     std::string error;
-    if (!vantrel::WriteTextFile(path, SnapshotJson(IdentityOf(model.model, variant), access),
+    if (!vantrel::WriteTextFile(path, SnapshotJson(IdentityOf(model.model, variant), *record),
                                 error)) {
         err << "cannot write " << path << ": " << error << "\n";
         return 1;
@@ -278,8 +279,7 @@ bool CheckSettingsFile(const ModelBinding& model, const ModelVariant& variant,
                        const std::string& text, std::ostream& err) {
     const auto record = RecordOf(model, variant, err);
     if (!record) return false;
-    SettingsRecordAccess access(*record);
-    const SnapshotLoad load = LoadSnapshot(text, IdentityOf(model.model, variant), access);
+    const SnapshotLoad load = LoadSnapshot(text, IdentityOf(model.model, variant), *record);
     if (!load.loaded) err << load.error << "\n";
     return load.loaded;
 }
@@ -292,17 +292,16 @@ int SetSettingsFromFile(const ModelBinding& model, const ModelVariant& variant,
     if (!record) return 2;
     const auto assignments = ParseAssignments(*record, args, err);
     if (!assignments) return 2;
-    if (!ReadTwice(*record, context, err)) return 1;
-    SettingsRecordAccess access(*record);
-    const std::vector<FieldValue> instrument = FieldValues(access);
-    const SnapshotLoad load = LoadSnapshot(text, IdentityOf(model.model, variant), access);
+    if (!ReadRecord(*record, context, err)) return 1;
+    const std::vector<FieldValue> instrument = FieldValues(*record);
+    const SnapshotLoad load = LoadSnapshot(text, IdentityOf(model.model, variant), *record);
     if (!load.loaded) {
         err << load.error << "\n";
         return 2;
     }
     for (const auto& note : load.notes) err << "note: " << note << "\n";
     for (const auto& a : *assignments) record->Set(a.field, a.value);
-    const auto differences = SettingDifferences(instrument, access);
+    const auto differences = SettingDifferences(instrument, *record);
     // Rewriting settings the instrument already holds gains nothing and
     // costs every setting a round through its wire form.
     if (differences.empty()) {

@@ -6,6 +6,7 @@
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "devices/CDuneDevice.h"
+#include "devices/ReadRetry.h"
 #include "rules/DuneNetSettings.h"
 #include "rules/NumberText.h"
 
@@ -45,7 +46,7 @@ int RunZeroTemps(const CliArgs& args) {
     CDuneDevice device(state.Context(port));
     DuneRecord record;
     // The display unit the readings are shown in comes from the full read.
-    if (device.ReadAllNet(record) != kReadOk && device.ReadAllNet(record) != kReadOk) {
+    if (ReadWithRetry([&] { return device.ReadAllNet(record); }) != kReadOk) {
         std::fprintf(stderr, "Error Communicating to Module, Check Serial and Power Cables\n");
         return 1;
     }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "dialogs/BindingSettings.h"
 #include "dialogs/CSensorTypeGroup.h"
 #include "dialogs/FlowSensorControls.h"
 #include "rules/FlowUnitsChoice.h"
@@ -19,7 +20,7 @@ constexpr int kRangeLimit = 8;
 
 CConfigAlderDlg::CConfigAlderDlg(MainWindowLink& main, const QString& status0,
                                  const QString& status1, QWidget* parent)
-    : CParameterDialogBase(main, status0, status1, parent),
+    : CTypedParameterDialog(main, BindingSettings(Model::Alder), status0, status1, parent),
       rateUnits_(CAlderDevice(DriverContext{}).RateUnits()) {
     setWindowTitle(QStringLiteral("Vantrel Alder Parameters"));
     sensorType_ =
@@ -57,8 +58,7 @@ CConfigAlderDlg::CConfigAlderDlg(MainWindowLink& main, const QString& status0,
     GreyDuringExchanges(CSensorTypeGroup::kCalculateId);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kLowId, kHighId},
                  .negatable = {kKFactorId, kOffsetId},
-                 .exempt = {}},
-                record_);
+                 .exempt = {}});
 }
 
 void CConfigAlderDlg::ApplyDefaults() {
@@ -154,17 +154,4 @@ std::optional<QString> CConfigAlderDlg::CheckEntries() {
 
 void CConfigAlderDlg::CopyControlsToRecord() {
     StoreAlderEntries(Entries(), rateUnits_, record_);
-}
-
-int CConfigAlderDlg::ReadRecord(const DriverContext& context) {
-    CAlderDevice device(context);
-    return device.ReadAll(record_);
-}
-
-void CConfigAlderDlg::WriteRecord(const DriverContext& context) {
-    // The type buttons and lists stay live during the paced write and change
-    // the record; what Send took from the controls goes out unmixed.
-    const AlderRecord toWrite = record_;
-    CAlderDevice device(context);
-    device.WriteParameters(toWrite);
 }

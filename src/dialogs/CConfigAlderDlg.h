@@ -7,7 +7,7 @@
 
 class CSensorTypeGroup;
 
-class CConfigAlderDlg : public CParameterDialogBase {
+class CConfigAlderDlg : public CTypedParameterDialog<AlderRecord> {
     Q_OBJECT
 public:
     static constexpr int IDD = 151;
@@ -31,15 +31,12 @@ protected:
     void ShowParameters() override;
     std::optional<QString> CheckEntries() override;
     void CopyControlsToRecord() override;
-    int ReadRecord(const DriverContext& context) override;
-    void WriteRecord(const DriverContext& context) override;
 
 private:
     AlderEntries Entries() const;
     void ShowUnitNames();
     void MatchTypeButtonsToRecord();
 
-    AlderRecord record_;
     UnitsTable rateUnits_;
     CSensorTypeGroup* sensorType_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "dialogs/BindingSettings.h"
 #include "dialogs/CSensorTypeGroup.h"
 #include "dialogs/FlowSensorControls.h"
 #include "rules/FlowUnitsChoice.h"
@@ -20,7 +21,7 @@ constexpr int kPulseVolumeLimit = 8;
 
 CConfigBirchDlg::CConfigBirchDlg(MainWindowLink& main, const QString& status0,
                                  const QString& status1, QWidget* parent)
-    : CParameterDialogBase(main, status0, status1, parent),
+    : CTypedParameterDialog(main, BindingSettings(Model::Birch), status0, status1, parent),
       rateUnits_(CBirchDevice(DriverContext{}).RateUnits()) {
     setWindowTitle(QStringLiteral("Vantrel Birch Parameters"));
     sensorType_ =
@@ -47,8 +48,7 @@ CConfigBirchDlg::CConfigBirchDlg(MainWindowLink& main, const QString& status0,
     GreyDuringExchanges(CSensorTypeGroup::kCalculateId);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId},
                  .negatable = {kKFactorId, kOffsetId},
-                 .exempt = {}},
-                record_);
+                 .exempt = {}});
 }
 
 void CConfigBirchDlg::ApplyDefaults() {
@@ -119,17 +119,4 @@ std::optional<QString> CConfigBirchDlg::CheckEntries() {
 
 void CConfigBirchDlg::CopyControlsToRecord() {
     StoreBirchEntries(Entries(), record_);
-}
-
-int CConfigBirchDlg::ReadRecord(const DriverContext& context) {
-    CBirchDevice device(context);
-    return device.ReadAll(record_);
-}
-
-void CConfigBirchDlg::WriteRecord(const DriverContext& context) {
-    // The type buttons and lists stay live during the paced write and change
-    // the record; what Send took from the controls goes out unmixed.
-    const BirchRecord toWrite = record_;
-    CBirchDevice device(context);
-    device.WriteParameters(toWrite);
 }

@@ -7,7 +7,7 @@
 
 class CSensorTypeGroup;
 
-class CConfigBirchDlg : public CParameterDialogBase {
+class CConfigBirchDlg : public CTypedParameterDialog<BirchRecord> {
     Q_OBJECT
 public:
     static constexpr int IDD = 131;
@@ -29,15 +29,12 @@ protected:
     void ShowParameters() override;
     std::optional<QString> CheckEntries() override;
     void CopyControlsToRecord() override;
-    int ReadRecord(const DriverContext& context) override;
-    void WriteRecord(const DriverContext& context) override;
 
 private:
     BirchEntries Entries() const;
     void ShowSensorType();
     void UnitsChanged();
 
-    BirchRecord record_;
     UnitsTable rateUnits_;
     CSensorTypeGroup* sensorType_ = nullptr;
 };

@@ -9,14 +9,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/Services.h"
+#include "dialogs/BindingSettings.h"
 #include "dialogs/CSensorTypeGroup.h"
+#include "dialogs/FlowSensorControls.h"
 #include "rules/CedarSettings.h"
 #include "rules/EntryChecks.h"
-#include "dialogs/FlowSensorControls.h"
 #include "rules/FlowUnitsChoice.h"
 #include "rules/NumberText.h"
 #include "rules/SettingText.h"
+#include "ui/Services.h"
 
 namespace {
 constexpr int kKOffsetLimit = 9;
@@ -25,7 +26,7 @@ constexpr int kPointLimit = 8;
 
 CConfigCedarDlg::CConfigCedarDlg(MainWindowLink& main, const QString& status0,
                                  const QString& status1, QWidget* parent)
-    : CParameterDialogBase(main, status0, status1, parent),
+    : CTypedParameterDialog(main, BindingSettings(Model::Cedar), status0, status1, parent),
       rateUnits_(CCedarDevice(DriverContext{}).RateUnits()) {
     setWindowTitle(QStringLiteral("Vantrel Cedar Parameters"));
     sensorType_ =
@@ -72,8 +73,7 @@ CConfigCedarDlg::CConfigCedarDlg(MainWindowLink& main, const QString& status0,
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kHigh.setPoint, kHigh.releasePoint,
                              kLow.setPoint, kLow.releasePoint},
                  .negatable = {kKFactorId, kOffsetId},
-                 .exempt = {}},
-                record_);
+                 .exempt = {}});
 }
 
 QGroupBox* CConfigCedarDlg::BuildAlarmGroup(const QString& title, const QString& enableText,
@@ -222,16 +222,4 @@ bool CConfigCedarDlg::ConfirmSend() {
     ResetAlarmPoints(*problem, record_);
     ShowParameters();
     return false;
-}
-
-int CConfigCedarDlg::ReadRecord(const DriverContext& context) {
-    CCedarDevice device(context);
-    return device.ReadAll(record_);
-}
-
-void CConfigCedarDlg::WriteRecord(const DriverContext& context) {
-    // The controls stay live during the paced write; what Send took goes out unmixed.
-    const CedarRecord toWrite = record_;
-    CCedarDevice device(context);
-    device.WriteParameters(toWrite);
 }

@@ -8,7 +8,7 @@
 class CSensorTypeGroup;
 class QGroupBox;
 
-class CConfigCedarDlg : public CParameterDialogBase {
+class CConfigCedarDlg : public CTypedParameterDialog<CedarRecord> {
     Q_OBJECT
 public:
     static constexpr int IDD = 133;
@@ -32,8 +32,6 @@ protected:
     std::optional<QString> CheckEntries() override;
     bool ConfirmSend() override;
     void CopyControlsToRecord() override;
-    int ReadRecord(const DriverContext& context) override;
-    void WriteRecord(const DriverContext& context) override;
 
 private:
     QGroupBox* BuildAlarmGroup(const QString& title, const QString& enableText,
@@ -45,7 +43,6 @@ private:
     void ShowUnitName(std::optional<std::size_t> row);
     void UnitsChanged();
 
-    CedarRecord record_;
     UnitsTable rateUnits_;
     CSensorTypeGroup* sensorType_ = nullptr;
 };

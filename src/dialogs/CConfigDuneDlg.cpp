@@ -11,11 +11,10 @@
 #include <QVBoxLayout>
 #include <array>
 
-#include "devices/DuneRecordAccess.h"
-#include "devices/N2Address.h"
+#include "dialogs/BindingSettings.h"
+#include "dialogs/FlowSensorControls.h"
 #include "rules/DuneNetSettings.h"
 #include "rules/EntryChecks.h"
-#include "dialogs/FlowSensorControls.h"
 #include "rules/NumberText.h"
 #include "ui/Services.h"
 
@@ -40,7 +39,8 @@ CConfigDuneDlg::CConfigDuneDlg(MainWindowLink& main, DuneVariantKind variant,
 CConfigDuneDlg::CConfigDuneDlg(MainWindowLink& main, DuneVariantKind variant,
                                const QString& status0, const QString& status1, QWidget* parent,
                                bool finishSetUp)
-    : CParameterDialogBase(main, status0, status1, parent), variant_(variant) {
+    : CTypedParameterDialog(main, DuneBindingSettings(variant), status0, status1, parent),
+      variant_(variant) {
     setWindowTitle(QStringLiteral("Vantrel Dune Parameters"));
     BuildControls();
     const bool networkPort = variant_ == DuneVariantKind::Bacnet ||
@@ -51,8 +51,7 @@ CConfigDuneDlg::CConfigDuneDlg(MainWindowLink& main, DuneVariantKind variant,
     if (!finishSetUp) return;
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kUnitsPerPulseId},
                  .negatable = {kKFactorId, kOffsetId},
-                 .exempt = {}},
-                std::make_unique<DuneRecordAccess>(record_, variant_));
+                 .exempt = {}});
 }
 
 double CConfigDuneDlg::PulseWidthOfRow(int row) const {
@@ -290,14 +289,11 @@ bool CConfigDuneDlg::ConfirmSend() {
             QStringLiteral("factor ") + Latin(DuneHeldText(record_.EnergyTotalFactor)));
         return false;
     }
-    resetTotals_ = false;
+    // Yes: the record's write clears the totals, their unit having changed.
     if (SelectedRow(kTotalUnitsId) != rememberedTotalRow_ ||
-        energyTotalRow != rememberedEnergyTotalRow_) {
-        if (Messages().Show(this, kTotalsQuestion, QStringLiteral("Totalizer Units Changed"),
-                            MsgButtons::YesNo, MsgIcon::None) != IDYES)
-            return false;
-        resetTotals_ = true;
-    }
+        energyTotalRow != rememberedEnergyTotalRow_)
+        return Messages().Show(this, kTotalsQuestion, QStringLiteral("Totalizer Units Changed"),
+                               MsgButtons::YesNo, MsgIcon::None) == IDYES;
     return true;
 }
 
@@ -342,51 +338,7 @@ void CConfigDuneDlg::CopyControlsToRecord() {
 }
 
 int CConfigDuneDlg::ReadRecord(const DriverContext& context) {
-    CDuneDevice device(context);
-    int result = kReadNoReply;
-    switch (variant_) {
-        case DuneVariantKind::N2:
-            record_.N2Address = context.n2Address ? *context.n2Address : kN2DefaultAddress;
-            result = device.N2ReadAll(record_);
-            break;
-        case DuneVariantKind::Bacnet:
-        case DuneVariantKind::Modbus:
-            result = device.ReadAllBacnetModbus(record_);
-            break;
-        default:
-            result = device.ReadAll(record_);
-    }
+    const int result = CTypedParameterDialog::ReadRecord(context);
     readJustNow_ = result == kReadOk;
     return result;
-}
-
-bool CConfigDuneDlg::BeforeWrite(const DriverContext& context) {
-    if (!resetTotals_) return true;
-    resetTotals_ = false;
-    CDuneDevice device(context);
-    if (variant_ == DuneVariantKind::N2)
-        device.N2ResetTotals(record_);
-    else
-        device.ClearTotals();
-    return true;
-}
-
-void CConfigDuneDlg::WriteRecord(const DriverContext& context) {
-    // The controls stay live during the paced write; what Send took from
-    // them goes out unmixed.
-    const DuneRecord toWrite = record_;
-    CDuneDevice device(context);
-    switch (variant_) {
-        case DuneVariantKind::N2:
-            if (device.N2WriteParameters(toWrite) != 0)
-                Messages().Show(this, QStringLiteral("Unable To Communicate, Check Power & Cable"),
-                                QStringLiteral("Error"), MsgButtons::Ok, MsgIcon::None);
-            break;
-        case DuneVariantKind::Bacnet:
-        case DuneVariantKind::Modbus:
-            device.WriteParametersBacnetModbus(toWrite);
-            break;
-        default:
-            device.WriteParameters(toWrite);
-    }
 }

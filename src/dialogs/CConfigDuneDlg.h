@@ -7,7 +7,7 @@
 #include "dialogs/CParameterDialogBase.h"
 #include "rules/DuneSettings.h"
 
-class CConfigDuneDlg : public CParameterDialogBase {
+class CConfigDuneDlg : public CTypedParameterDialog<DuneRecord> {
     Q_OBJECT
 public:
     static constexpr int IDD = 152;
@@ -66,19 +66,15 @@ protected:
     bool ConfirmSend() override;
     void CopyControlsToRecord() override;
     int ReadRecord(const DriverContext& context) override;
-    bool BeforeWrite(const DriverContext& context) override;
-    void WriteRecord(const DriverContext& context) override;
 
     void ShowSensorType(bool shown);
 
     DuneVariantKind variant_;
-    DuneRecord record_;
     const CDuneDevice tables_{DriverContext{}};
     // The total units rows at the end of the last good Refresh.
     int rememberedTotalRow_ = 0;
     int rememberedEnergyTotalRow_ = 0;
     bool readJustNow_ = false;
-    bool resetTotals_ = false;
 
 private:
     void BuildControls();

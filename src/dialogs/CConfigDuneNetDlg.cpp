@@ -299,7 +299,6 @@ constexpr std::chrono::milliseconds kFullBarPause{100};
 }  // namespace
 
 void CConfigDuneNetDlg::BeforeReadBack() {
-    readAttempt_ = 0;
     if (!sent_) {
         // A Refresh of its own: the bar runs in quarters.
         SetProgressRange(kProgressId, 1, 100);
@@ -309,10 +308,8 @@ void CConfigDuneNetDlg::BeforeReadBack() {
 }
 
 int CConfigDuneNetDlg::ReadRecord(const DriverContext& context) {
-    ++readAttempt_;
-    CDuneDevice device(context);
     ProgressBarSink progress(*this, kProgressId);
-    const int result = device.ReadAllNet(record_, progress);
+    const int result = Settings()->ReadAll(context, progress);
     readJustNow_ = result == kReadOk;
     return result;
 }
@@ -337,22 +334,13 @@ void CConfigDuneNetDlg::AfterReadBack(int result) {
     SetProgressPosition(kProgressId, 0);
 }
 
-bool CConfigDuneNetDlg::BeforeWrite(const DriverContext&) {
-    // The totals are cleared after the write, in the units just sent.
-    clearTotalsAfterWrite_ = resetTotals_;
-    resetTotals_ = false;
-    return true;
-}
-
-void CConfigDuneNetDlg::WriteRecord(const DriverContext& context) {
+WriteResult CConfigDuneNetDlg::WriteRecord(const DriverContext& context) {
     StepProgress(kProgressId);
     const DuneRecord toWrite = record_;
-    CDuneDevice device(context);
     ProgressBarSink progress(*this, kProgressId);
-    device.WriteParametersNet(toWrite, progress);
-    if (clearTotalsAfterWrite_) device.ClearTotals();
-    clearTotalsAfterWrite_ = false;
+    const WriteResult written = Settings()->Write(context, progress);
     sent_ = toWrite;
+    return written;
 }
 
 void CConfigDuneNetDlg::RunRs485Test() {

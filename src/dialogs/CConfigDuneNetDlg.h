@@ -48,8 +48,7 @@ protected:
     std::vector<DuneTypedEntry> TypedEntries() const override;
     void CopyControlsToRecord() override;
     int ReadRecord(const DriverContext& context) override;
-    bool BeforeWrite(const DriverContext& context) override;
-    void WriteRecord(const DriverContext& context) override;
+    WriteResult WriteRecord(const DriverContext& context) override;
     void BeforeReadBack() override;
     void AfterReadBack(int result) override;
 
@@ -63,6 +62,4 @@ private:
 
     // What the last Send wrote, compared with its read-back.
     std::optional<DuneRecord> sent_;
-    bool clearTotalsAfterWrite_ = false;
-    int readAttempt_ = 0;
 };

@@ -8,9 +8,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "dialogs/BindingSettings.h"
+#include "dialogs/FlowSensorControls.h"
 #include "rules/EntryChecks.h"
 #include "rules/FernSettings.h"
-#include "dialogs/FlowSensorControls.h"
 #include "rules/FlowUnitsChoice.h"
 #include "rules/NumberText.h"
 #include "rules/SettingText.h"
@@ -21,7 +22,7 @@ constexpr int kFieldLimit = 8;
 
 CConfigFernDlg::CConfigFernDlg(MainWindowLink& main, const QString& status0, const QString& status1,
                                QWidget* parent)
-    : CParameterDialogBase(main, status0, status1, parent),
+    : CTypedParameterDialog(main, BindingSettings(Model::Fern), status0, status1, parent),
       rateUnits_(CFernDevice(DriverContext{}).RateUnits()) {
     setWindowTitle(QStringLiteral("Vantrel Fern Parameters"));
     BuildSensorGroup();
@@ -34,8 +35,7 @@ CConfigFernDlg::CConfigFernDlg(MainWindowLink& main, const QString& status0, con
     // negative number when the whole text is selected.
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kRate4mAId, kRate20mAId},
                  .negatable = {kKFactorId, kOffsetId},
-                 .exempt = {}},
-                record_);
+                 .exempt = {}});
 }
 
 void CConfigFernDlg::BuildSensorGroup() {
@@ -165,15 +165,4 @@ void CConfigFernDlg::CopyControlsToRecord() {
         record_.FilterCoefficient = FernFilterOfRow(filterRow);
     record_.Rate20mA = ReadNumber(kRate20mAId);
     record_.Rate4mA = ReadNumber(kRate4mAId);
-}
-
-int CConfigFernDlg::ReadRecord(const DriverContext& context) {
-    CFernDevice device(context);
-    return device.ReadAll(record_);
-}
-
-void CConfigFernDlg::WriteRecord(const DriverContext& context) {
-    const FernRecord toWrite = record_;
-    CFernDevice device(context);
-    device.WriteParameters(toWrite);
 }

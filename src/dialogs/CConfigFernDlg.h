@@ -5,7 +5,7 @@
 #include "devices/CFernDevice.h"
 #include "dialogs/CParameterDialogBase.h"
 
-class CConfigFernDlg : public CParameterDialogBase {
+class CConfigFernDlg : public CTypedParameterDialog<FernRecord> {
     Q_OBJECT
 public:
     static constexpr int IDD = 161;
@@ -32,8 +32,6 @@ protected:
     void ShowParameters() override;
     std::optional<QString> CheckEntries() override;
     void CopyControlsToRecord() override;
-    int ReadRecord(const DriverContext& context) override;
-    void WriteRecord(const DriverContext& context) override;
 
 private:
     void BuildSensorGroup();
@@ -42,6 +40,5 @@ private:
     void ModelChosen();
     void ShowUnitName();
 
-    FernRecord record_;
     UnitsTable rateUnits_;
 };

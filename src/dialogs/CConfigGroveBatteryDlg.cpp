@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "dialogs/BindingSettings.h"
 #include "dialogs/GroveSensorGroup.h"
 #include "rules/GroveSettings.h"
 #include "rules/NumberText.h"
@@ -18,10 +19,9 @@ constexpr int kNumberLimit = 8;
 
 CConfigGroveBatteryDlg::CConfigGroveBatteryDlg(MainWindowLink& main, const QString& status0,
                                                const QString& status1, QWidget* parent)
-    : CParameterDialogBase(main, status0, status1, parent) {
+    : CTypedParameterDialog(main, BindingSettings(Model::GroveBattery), status0, status1, parent) {
     setWindowTitle(QStringLiteral("Vantrel Battery Grove Parameters"));
     ParameterDialogPolicy policy;
-    policy.readAttempts = 1;
     policy.sendingFromFirstStep = true;
     SetPolicy(policy);
     auto label = [](const char* text, QWidget* parentWidget) {
@@ -60,8 +60,7 @@ CConfigGroveBatteryDlg::CConfigGroveBatteryDlg(MainWindowLink& main, const QStri
     NameField(kPulseVolumeId, QStringLiteral("Pulse Volume"));
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId},
                  .negatable = {kKFactorId, kOffsetId},
-                 .exempt = {}},
-                record_);
+                 .exempt = {}});
 }
 
 void CConfigGroveBatteryDlg::ApplyDefaults() {
@@ -103,7 +102,6 @@ bool CConfigGroveBatteryDlg::Refuse(const QString& text) {
 }
 
 bool CConfigGroveBatteryDlg::ConfirmSend() {
-    clearTotalsFirst_ = false;
     // A negative or overlarge volume would wrap or be cut on its way out.
     const std::optional<std::uint32_t> volume =
         ReadBatteryPulseVolume(Text(kPulseVolumeId).toStdString());
@@ -116,10 +114,9 @@ bool CConfigGroveBatteryDlg::ConfirmSend() {
     const int answer =
         Messages().Show(this, DialogText(kTotalUnitsChangedMessage),
                         DialogText(kTotalUnitsChangedCaption), MsgButtons::OkCancel, MsgIcon::None);
-    if (answer == IDOK) {
-        clearTotalsFirst_ = true;
-        return true;
-    }
+    // Yes: the record's write clears the totals first, the unit having
+    // changed.
+    if (answer == IDOK) return true;
     CopyControlsToRecord();
     record_.TotalUnitRow = savedTotalRow_;
     ShowParameters();
@@ -140,18 +137,7 @@ void CConfigGroveBatteryDlg::CopyControlsToRecord() {
 }
 
 int CConfigGroveBatteryDlg::ReadRecord(const DriverContext& context) {
-    const int result = CGroveBatteryDevice(context).ReadAll(record_, kGroveBatteryParameterRead);
+    const int result = CTypedParameterDialog::ReadRecord(context);
     if (result == kReadOk) savedTotalRow_ = record_.TotalUnitRow;
     return result;
-}
-
-bool CConfigGroveBatteryDlg::BeforeWrite(const DriverContext& context) {
-    if (clearTotalsFirst_) CGroveBatteryDevice(context).ClearTotals();
-    clearTotalsFirst_ = false;
-    return true;
-}
-
-void CConfigGroveBatteryDlg::WriteRecord(const DriverContext& context) {
-    const GroveBatteryRecord toWrite = record_;
-    CGroveBatteryDevice(context).WriteParameters(toWrite);
 }

@@ -4,7 +4,7 @@
 #include "devices/CGroveBatteryDevice.h"
 #include "dialogs/CParameterDialogBase.h"
 
-class CConfigGroveBatteryDlg : public CParameterDialogBase {
+class CConfigGroveBatteryDlg : public CTypedParameterDialog<GroveBatteryRecord> {
     Q_OBJECT
 public:
     static constexpr int IDD = 164;
@@ -28,15 +28,11 @@ protected:
     bool ConfirmSend() override;
     void CopyControlsToRecord() override;
     int ReadRecord(const DriverContext& context) override;
-    bool BeforeWrite(const DriverContext& context) override;
-    void WriteRecord(const DriverContext& context) override;
 
 private:
     void TotalUnitsChanged();
     bool Refuse(const QString& text);
 
-    GroveBatteryRecord record_;
     const CGroveBatteryDevice units_{DriverContext{}};
     std::int32_t savedTotalRow_ = 0;
-    bool clearTotalsFirst_ = false;
 };

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "devices/GroveCodecs.h"
+#include "dialogs/BindingSettings.h"
+#include "dialogs/GroveSensorGroup.h"
 #include "rules/BirchSettings.h"
 #include "rules/EntryChecks.h"
-#include "dialogs/GroveSensorGroup.h"
 #include "rules/GroveSettings.h"
 #include "rules/NumberText.h"
 #include "ui/Services.h"
@@ -66,7 +67,7 @@ constexpr int kLabelControls[] = {CConfigGroveDlg::kLabelALabelId, CConfigGroveD
 
 CConfigGroveDlg::CConfigGroveDlg(MainWindowLink& main, const QString& status0,
                                  const QString& status1, QWidget* parent)
-    : CParameterDialogBase(main, status0, status1, parent) {
+    : CTypedParameterDialog(main, BindingSettings(Model::Grove), status0, status1, parent) {
     setWindowTitle(QStringLiteral("Vantrel Grove Parameters"));
     auto label = [](const char* text, QWidget* parentWidget) {
         return new QLabel(QString::fromLatin1(text), parentWidget);
@@ -133,8 +134,7 @@ CConfigGroveDlg::CConfigGroveDlg(MainWindowLink& main, const QString& status0,
     ShowVariantControls(GroveVariant::Unidentified);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId, kRate20mAId, kRate4mAId},
                  .negatable = {kKFactorId, kOffsetId},
-                 .exempt = {kLabelAId, kLabelBId}},
-                record_);
+                 .exempt = {kLabelAId, kLabelBId}});
 }
 
 void CConfigGroveDlg::ApplyDefaults() {
@@ -246,16 +246,14 @@ std::optional<QString> CConfigGroveDlg::CheckEntries() {
 }
 
 bool CConfigGroveDlg::ConfirmSend() {
-    clearTotalsFirst_ = false;
     const int totalRow = SelectedRow(kTotalUnitsId);
     if (totalRow < 0 || (savedTotalRow_ && totalRow == *savedTotalRow_)) return true;
     const int answer =
         Messages().Show(this, DialogText(kTotalUnitsChangedMessage),
                         DialogText(kTotalUnitsChangedCaption), MsgButtons::OkCancel, MsgIcon::None);
-    if (answer == IDOK) {
-        clearTotalsFirst_ = true;
-        return true;
-    }
+    // Yes: the record's write clears the totals first, the unit having
+    // changed.
+    if (answer == IDOK) return true;
     // Back to the units of the last read; the other edits stay in the controls.
     CopyControlsToRecord();
     record_.TotalFactor = savedTotalFactor_;
@@ -297,22 +295,10 @@ void CConfigGroveDlg::CopyControlsToRecord() {
 }
 
 int CConfigGroveDlg::ReadRecord(const DriverContext& context) {
-    CGroveDevice device(context);
-    const int result = device.ReadAll(record_);
+    const int result = CTypedParameterDialog::ReadRecord(context);
     if (result == kReadOk) {
-        savedTotalRow_ = device.TotalUnitsRow(record_);
+        savedTotalRow_ = CGroveDevice(DriverContext{}).TotalUnitsRow(record_);
         savedTotalFactor_ = record_.TotalFactor;
     }
     return result;
-}
-
-bool CConfigGroveDlg::BeforeWrite(const DriverContext& context) {
-    if (clearTotalsFirst_) CGroveDevice(context).ClearTotals();
-    clearTotalsFirst_ = false;
-    return true;
-}
-
-void CConfigGroveDlg::WriteRecord(const DriverContext& context) {
-    const GroveRecord toWrite = record_;
-    CGroveDevice(context).WriteParameters(toWrite);
 }

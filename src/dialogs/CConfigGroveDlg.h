@@ -4,7 +4,7 @@
 #include "devices/CGroveDevice.h"
 #include "dialogs/CParameterDialogBase.h"
 
-class CConfigGroveDlg : public CParameterDialogBase {
+class CConfigGroveDlg : public CTypedParameterDialog<GroveRecord> {
     Q_OBJECT
 public:
     static constexpr int IDD = 163;
@@ -46,8 +46,6 @@ protected:
     bool ConfirmSend() override;
     void CopyControlsToRecord() override;
     int ReadRecord(const DriverContext& context) override;
-    bool BeforeWrite(const DriverContext& context) override;
-    void WriteRecord(const DriverContext& context) override;
 
 private:
     void ShowPulseControls(bool shown);
@@ -55,11 +53,9 @@ private:
     QString RateUnitName() const;
     QString TotalUnitName() const;
 
-    GroveRecord record_;
     const CGroveDevice units_{DriverContext{}};
     // The total units at the last successful read (none for a factor no row
     // has), to tell a change that needs the totals reset.
     std::optional<int> savedTotalRow_ = 0;
     double savedTotalFactor_ = 1.0;
-    bool clearTotalsFirst_ = false;
 };

@@ -8,10 +8,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "rules/EntryChecks.h"
+#include "dialogs/BindingSettings.h"
 #include "dialogs/EskarReceiverDialogParts.h"
-#include "rules/EskarSettings.h"
 #include "dialogs/FlowSensorControls.h"
+#include "rules/EntryChecks.h"
+#include "rules/EskarSettings.h"
 #include "rules/NumberText.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr const char* kRateUnits[] = {"gpm",      "gph",      "lps",     "lpm",
 
 CConfigWReceiverDlg::CConfigWReceiverDlg(MainWindowLink& main, const QString& status0,
                                          const QString& status1, QWidget* parent)
-    : CParameterDialogBase(main, status0, status1, parent) {
+    : CTypedParameterDialog(main, BindingSettings(Model::Eskar, 'P'), status0, status1, parent) {
     setWindowTitle(QStringLiteral("Wireless Receiver (Pulse Out) Parameters"));
     SetPolicy(EskarReceiverPolicy());
     auto* grid = new QGridLayout;
@@ -55,7 +56,7 @@ CConfigWReceiverDlg::CConfigWReceiverDlg(MainWindowLink& main, const QString& st
                        "ignored.");
     units->setCurrentIndex(0);
     rates->setCurrentIndex(0);
-    FinishSetUp({.decimal = {kPulseVolumeId}, .negatable = {}, .exempt = {}}, record_);
+    FinishSetUp({.decimal = {kPulseVolumeId}, .negatable = {}, .exempt = {}});
 }
 
 void CConfigWReceiverDlg::ApplyDefaults() {
@@ -120,15 +121,4 @@ void CConfigWReceiverDlg::CopyControlsToRecord() {
     const int low = rateRow >= 0 ? rateRow : record_.UnitsByte & 0x0F;
     record_.UnitsByte = (high * 16 + low) & 0xFF;
     record_.LostSignalRecovery = IsChecked(kLostSignalId);
-}
-
-int CConfigWReceiverDlg::ReadRecord(const DriverContext& context) {
-    CEskarReceiverDevice device(context);
-    return device.ReadAll(record_);
-}
-
-void CConfigWReceiverDlg::WriteRecord(const DriverContext& context) {
-    const EskarReceiverRecord toWrite = record_;
-    CEskarReceiverDevice device(context);
-    device.WriteParameters(toWrite);
 }

@@ -5,7 +5,7 @@
 #include "devices/CEskarReceiverDevice.h"
 #include "dialogs/CParameterDialogBase.h"
 
-class CConfigWReceiverDlg : public CParameterDialogBase {
+class CConfigWReceiverDlg : public CTypedParameterDialog<EskarReceiverRecord> {
     Q_OBJECT
 public:
     static constexpr int IDD = 178;
@@ -30,14 +30,10 @@ protected:
     void ShowParameters() override;
     std::optional<QString> CheckEntries() override;
     void CopyControlsToRecord() override;
-    int ReadRecord(const DriverContext& context) override;
-    void WriteRecord(const DriverContext& context) override;
 
 private:
     void ShowVolumeUnit();
     // The pulse width typed: a whole number the record can hold; none for
     // any other text.
     std::optional<std::int32_t> TypedPulseWidth() const;
-
-    EskarReceiverRecord record_;
 };

@@ -5,13 +5,14 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "dialogs/BindingSettings.h"
 #include "dialogs/EskarReceiverDialogParts.h"
-#include "rules/EskarSettings.h"
 #include "dialogs/FlowSensorControls.h"
+#include "rules/EskarSettings.h"
 
 CConfigWReceiverFreqDlg::CConfigWReceiverFreqDlg(MainWindowLink& main, const QString& status0,
                                                  const QString& status1, QWidget* parent)
-    : CParameterDialogBase(main, status0, status1, parent) {
+    : CTypedParameterDialog(main, BindingSettings(Model::Eskar, 'F'), status0, status1, parent) {
     setWindowTitle(QStringLiteral("Wireless Receiver (Frequency Out) Parameters"));
     SetPolicy(EskarReceiverPolicy());
     auto* grid = new QGridLayout;
@@ -30,8 +31,7 @@ CConfigWReceiverFreqDlg::CConfigWReceiverFreqDlg(MainWindowLink& main, const QSt
                        "If not checked, and signal is lost for 1 minute, frequency output is set "
                        "to zero.");
     NameField(kFilterId, QStringLiteral("Filter Coeff"));
-    FinishSetUp({.decimal = {kKFactorId, kOffsetId, kFilterId}, .negatable = {}, .exempt = {}},
-                record_);
+    FinishSetUp({.decimal = {kKFactorId, kOffsetId, kFilterId}, .negatable = {}, .exempt = {}});
 }
 
 void CConfigWReceiverFreqDlg::ApplyDefaults() {
@@ -65,15 +65,4 @@ void CConfigWReceiverFreqDlg::CopyControlsToRecord() {
     record_.Offset = ReadNumber(kOffsetId);
     record_.FilterCoefficient = ReadNumber(kFilterId);
     record_.LostSignalRecovery = IsChecked(kLostSignalId);
-}
-
-int CConfigWReceiverFreqDlg::ReadRecord(const DriverContext& context) {
-    CEskarFreqReceiverDevice device(context);
-    return device.ReadAll(record_);
-}
-
-void CConfigWReceiverFreqDlg::WriteRecord(const DriverContext& context) {
-    const EskarFreqReceiverRecord toWrite = record_;
-    CEskarFreqReceiverDevice device(context);
-    device.WriteParameters(toWrite);
 }

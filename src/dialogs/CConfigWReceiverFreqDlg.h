@@ -5,7 +5,7 @@
 #include "devices/CEskarFreqReceiverDevice.h"
 #include "dialogs/CParameterDialogBase.h"
 
-class CConfigWReceiverFreqDlg : public CParameterDialogBase {
+class CConfigWReceiverFreqDlg : public CTypedParameterDialog<EskarFreqReceiverRecord> {
     Q_OBJECT
 public:
     static constexpr int IDD = 179;
@@ -26,9 +26,6 @@ protected:
     void ShowParameters() override;
     std::optional<QString> CheckEntries() override;
     void CopyControlsToRecord() override;
-    int ReadRecord(const DriverContext& context) override;
-    void WriteRecord(const DriverContext& context) override;
 
 private:
-    EskarFreqReceiverRecord record_;
 };

@@ -8,9 +8,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "dialogs/BindingSettings.h"
+#include "dialogs/FlowSensorControls.h"
 #include "rules/EntryChecks.h"
 #include "rules/EskarSettings.h"
-#include "dialogs/FlowSensorControls.h"
 #include "rules/NumberText.h"
 #include "ui/Services.h"
 
@@ -24,7 +25,6 @@ const QString kWarning = QStringLiteral("Warning");
 
 ParameterDialogPolicy SensorPolicy() {
     ParameterDialogPolicy policy;
-    policy.readAttempts = 1;
     policy.readFailureText =
         QStringLiteral("Error Communicating to Module, Not All Parameters Were Received");
     policy.showRecordAfterFailedRead = true;
@@ -36,7 +36,7 @@ ParameterDialogPolicy SensorPolicy() {
 
 CConfigWirelessDlg::CConfigWirelessDlg(MainWindowLink& main, const QString& status0,
                                        const QString& status1, QWidget* parent)
-    : CParameterDialogBase(main, status0, status1, parent),
+    : CTypedParameterDialog(main, BindingSettings(Model::Eskar, 'S'), status0, status1, parent),
       unitNames_(CEskarSensorDevice(DriverContext{}).UnitNames()) {
     setWindowTitle(QStringLiteral("EskarWS Configuration"));
     SetPolicy(SensorPolicy());
@@ -44,8 +44,7 @@ CConfigWirelessDlg::CConfigWirelessDlg(MainWindowLink& main, const QString& stat
     NameField(kPulseVolumeId, DialogText(kEskarPulseVolumeName));
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId},
                  .negatable = {kKFactorId, kOffsetId},
-                 .exempt = {}},
-                record_);
+                 .exempt = {}});
 }
 
 void CConfigWirelessDlg::BuildControls() {
@@ -223,30 +222,4 @@ void CConfigWirelessDlg::CopyControlsToRecord() {
     // A unit the table does not know is kept, with the volume in it.
     if (PulseUnitsKnown(record_.PulseUnitsCode)) record_.PulseUnitsCode = kEskarGallonsCode;
     record_.PulseVolume = ReadNumber(kPulseVolumeId);
-}
-
-int CConfigWirelessDlg::ReadRecord(const DriverContext& context) {
-    CEskarSensorDevice device(context);
-    return device.ReadAll(record_);
-}
-
-// A write to keyed firmware needs the key, and the key needs the firmware
-// version: without a successful read first the sensor would ignore the
-// write while the dialog reported it done.
-bool CConfigWirelessDlg::BeforeWrite(const DriverContext& context) {
-    sendingDevice_.emplace(context);
-    EskarSensorRecord scratch;
-    if (sendingDevice_->ReadAll(scratch) == 0) return true;
-    sendingDevice_.reset();
-    Messages().Show(this,
-                    QStringLiteral("Error Communicating to Module, Check Serial and Power Cables"),
-                    QStringLiteral("Comm Error"), MsgButtons::Ok, MsgIcon::None);
-    ShowParameters();
-    return false;
-}
-
-void CConfigWirelessDlg::WriteRecord(const DriverContext&) {
-    const EskarSensorRecord toWrite = record_;
-    if (sendingDevice_) sendingDevice_->WriteParameters(toWrite);
-    sendingDevice_.reset();
 }

@@ -3,12 +3,10 @@
 // pulse volume), K and offset, the rate unit it displays and the volume per
 // output pulse in gallons. A Send always leaves a tee-mounted sensor with
 // gallons as pulse unit and pulse width setting 1.
-#include <optional>
-
 #include "devices/CEskarSensorDevice.h"
 #include "dialogs/CParameterDialogBase.h"
 
-class CConfigWirelessDlg : public CParameterDialogBase {
+class CConfigWirelessDlg : public CTypedParameterDialog<EskarSensorRecord> {
     Q_OBJECT
 public:
     static constexpr int IDD = 177;
@@ -38,17 +36,11 @@ protected:
     std::optional<QString> CheckEntries() override;
     bool ConfirmSend() override;
     void CopyControlsToRecord() override;
-    int ReadRecord(const DriverContext& context) override;
-    bool BeforeWrite(const DriverContext& context) override;
-    void WriteRecord(const DriverContext& context) override;
 
 private:
     void BuildControls();
     void PipeSizeChosen();
     void RateUnitChosen();
 
-    EskarSensorRecord record_;
     UnitsTable unitNames_;
-    // The driver of one Send: its read learns the firmware its write needs.
-    std::optional<CEskarSensorDevice> sendingDevice_;
 };

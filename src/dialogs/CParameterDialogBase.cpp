@@ -5,12 +5,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "devices/ReadRetry.h"
 #include "devices/ReplyHelpers.h"
 #include "dialogs/CTwoPaneStatusBar.h"
-#include "settingsfile/ConfigSnapshot.h"
 #include "rules/EntryChecks.h"
 #include "rules/NumberText.h"
 #include "serial/CSerialPort.h"
+#include "settingsfile/ConfigSnapshot.h"
 #include "ui/MainWindowLink.h"
 #include "ui/Services.h"
 
@@ -20,6 +21,9 @@ const QString kLoadCompleteText = QStringLiteral(
     "Parameters have been loaded. Press OK to check that values are as expected, then press "
     "EXIT to return to the main screen.");
 const QString kLoadCompleteCaption = QStringLiteral("Load Complete");
+const QString kWriteFailedText = QStringLiteral("Unable To Communicate, Check Power & Cable");
+const QString kCommErrorText =
+    QStringLiteral("Error Communicating to Module, Check Serial and Power Cables");
 }  // namespace
 
 CParameterDialogBase::CParameterDialogBase(MainWindowLink& main, const QString& /*status0*/,
@@ -108,6 +112,27 @@ std::optional<QString> CParameterDialogBase::CheckDecimalFields() const {
     return std::nullopt;
 }
 
+void CParameterDialogBase::TakeSettings(std::unique_ptr<SettingsRecord> settings) {
+    settings_ = std::move(settings);
+    record_ = settings_.get();
+    for (int id : {kSaveFileId, kLoadFileId, kReportId}) Control(id)->setVisible(true);
+}
+
+int CParameterDialogBase::ReadRecord(const DriverContext& context) {
+    return settings_ ? settings_->ReadAll(context) : kReadNoReply;
+}
+
+WriteResult CParameterDialogBase::WriteRecord(const DriverContext& context) {
+    if (!settings_) return {};
+    return settings_->Write(context, NoProgress());
+}
+
+void CParameterDialogBase::WriteStopped(int /*result*/) {
+    Messages().Show(this, kCommErrorText, QStringLiteral("Comm Error"), MsgButtons::Ok,
+                    MsgIcon::None);
+    ShowParameters();
+}
+
 bool CParameterDialogBase::PortAvailable(const DriverContext& context) const {
     // Someone else's exchange on the port is never interleaved with ours.
     return context.port && (!context.port->InExchange() || holdingPort_);
@@ -130,8 +155,8 @@ int CParameterDialogBase::ReadBack() {
     BeforeReadBack();
     if (PortAvailable(context)) {
         CSerialPort::ExchangeGuard guard(*context.port, "Refresh");
-        for (int attempt = 0; attempt < policy_.readAttempts && result != kReadOk; ++attempt)
-            result = ReadRecord(context);
+        result = ReadWithRetry([&] { return ReadRecord(context); },
+                               settings_ ? settings_->ReadAttempts() : 1);
         context.port->SetExchangeResult(result);
     }
     if (result != kReadOk) {
@@ -202,12 +227,18 @@ void CParameterDialogBase::Send() {
     if (PortAvailable(context)) {
         CSerialPort::ExchangeGuard guard(*context.port, "Send");
         holdingPort_ = true;
-        if (!BeforeWrite(context)) {
+        const WriteResult written = WriteRecord(context);
+        if (written.stoppedBeforeWrite) {
+            WriteStopped(written.result);
             holdingPort_ = false;
             SetStatus(kIdle);
             return;
         }
-        WriteRecord(context);
+        // A refused write is said before the read-back shows what the
+        // instrument holds now.
+        if (written.result != 0)
+            Messages().Show(this, kWriteFailedText, QStringLiteral("Error"), MsgButtons::Ok,
+                            MsgIcon::None);
         readBack = ReadBack();
         holdingPort_ = false;
     } else {

@@ -1,7 +1,10 @@
 #pragma once
 // What every parameter dialog shares: the four buttons, the two-pane status
 // bar, and the Refresh / Send / Defaults / Exit workflow around the model's
-// own ShowParameters, ApplyDefaults, checks and driver calls.
+// own ShowParameters, ApplyDefaults and checks. The dialog's settings record
+// is the model binding's (the one the command line's get and set use): a
+// Refresh is its retrying read, a Send its write with every step the
+// instrument needs around it.
 #include <QString>
 #include <map>
 #include <memory>
@@ -12,13 +15,14 @@
 #include "devices/DriverContext.h"
 #include "devices/RecordAccess.h"
 #include "dialogs/CExchangeDialog.h"
+#include "models/SettingsRecord.h"
 
 class CTwoPaneStatusBar;
 class QVBoxLayout;
 
-// How a dialog reads its record and what it says when the read fails.
+// What a dialog says when the read of its record fails, and how its Send
+// ends. How often the read is tried is the record's (ReadAttempts).
 struct ParameterDialogPolicy {
-    int readAttempts = 2;
     QString readFailureText =
         QStringLiteral("Error Communicating to Module, Check Serial and Power Cables");
     QString readFailureCaption = QStringLiteral("Comm Error");
@@ -78,19 +82,6 @@ protected:
     // factory values. Refresh follows when the dialog is first shown. Every
     // decimal field must read as a number before Send writes anything.
     void FinishSetUp(KeyFieldSets keySets);
-    // The same, for a dialog whose record the settings files and reports
-    // reach through its field table. `record` lives as long as the dialog.
-    template <class Record>
-    void FinishSetUp(KeyFieldSets keySets, Record& record) {
-        UseRecord(std::make_unique<RecordAccessOf<Record>>(record));
-        FinishSetUp(std::move(keySets));
-    }
-    // The same, through the dialog's own view of its record (one that knows
-    // which fields are settings for the instrument at hand).
-    void FinishSetUp(KeyFieldSets keySets, std::unique_ptr<RecordAccess> record) {
-        UseRecord(std::move(record));
-        FinishSetUp(std::move(keySets));
-    }
     void SetPolicy(ParameterDialogPolicy policy) { policy_ = std::move(policy); }
     // The name a message about the field gives it ("K Factor").
     void NameField(int id, const QString& name);
@@ -110,13 +101,15 @@ protected:
     // the user may answer Cancel. False stops the Send; the hook has said why.
     virtual bool ConfirmSend() { return true; }
     virtual void CopyControlsToRecord() = 0;
-    // One ReadAll of the model's driver into the record.
-    virtual int ReadRecord(const DriverContext& context) = 0;
-    // Steps on the same exchange just before the write (clearing totals
-    // first, learning the firmware). False stops the Send before anything is
-    // written or read back; the hook has said why.
-    virtual bool BeforeWrite(const DriverContext& /*context*/) { return true; }
-    virtual void WriteRecord(const DriverContext& context) = 0;
+    // One full read of the settings record (one attempt of the retrying
+    // read); a dialog adds its own bookkeeping around it.
+    virtual int ReadRecord(const DriverContext& context);
+    // The settings record's write with its steps; a dialog adds its own
+    // bookkeeping (a progress bar) around it.
+    virtual WriteResult WriteRecord(const DriverContext& context);
+    // A write the record stopped before sending anything (a read it needs
+    // first failed): says so and shows the record. Send then ends.
+    virtual void WriteStopped(int result);
     // Around every read of Refresh and of Send's read-back: before the first
     // attempt, and after the last with its result (once any failure box has
     // been shown and the record shown).
@@ -125,13 +118,17 @@ protected:
 
     void showEvent(QShowEvent* event) override;
 
+    // The settings record, from the model binding; null until the typed
+    // base hands it over.
+    SettingsRecord* Settings() const { return settings_.get(); }
+    void TakeSettings(std::unique_ptr<SettingsRecord> settings);
+
     // Pane 0 of the status bar.
     void SetStatus(const QString& text);
     // True when the port is there and nobody else is talking on it.
     bool PortAvailable(const DriverContext& context) const;
 
 private:
-    void UseRecord(std::unique_ptr<RecordAccess> access);
     void AddFileButtons(QVBoxLayout* content);
     // The record's values with the controls copied in; the record itself
     // is left as it was.
@@ -153,10 +150,34 @@ private:
     std::map<int, QString> fieldNames_;
     // The caption of the entry refusal last found; empty for none.
     QString entryCaption_;
-    std::unique_ptr<RecordAccess> record_;
+    std::unique_ptr<SettingsRecord> settings_;
+    // The settings record as the settings files and reports see it.
+    RecordAccess* record_ = nullptr;
     // The values of the last successful read: what the instrument holds.
     std::vector<FieldValue> instrumentValues_;
     bool holdingPort_ = false;
     bool refreshScheduled_ = false;
     bool setUp_ = false;
+};
+
+// A parameter dialog over a settings record of one type: the model
+// binding's record (`settings`, from BindingSettings), of which the dialog
+// edits the typed record inside as `record_`.
+template <class Record>
+class CTypedParameterDialog : public CParameterDialogBase {
+protected:
+    CTypedParameterDialog(MainWindowLink& main, std::unique_ptr<SettingsRecord> settings,
+                          const QString& status0, const QString& status1, QWidget* parent)
+        : CParameterDialogBase(main, status0, status1, parent),
+          record_(Adopt(std::move(settings))) {}
+
+    Record& record_;
+
+private:
+    Record& Adopt(std::unique_ptr<SettingsRecord> settings) {
+        Record* typed = TypedRecordOf<Record>(*settings);
+        Q_ASSERT(typed);
+        TakeSettings(std::move(settings));
+        return *typed;
+    }
 };

@@ -45,7 +45,7 @@ void CParameterDialogBase::AddFileButtons(QVBoxLayout* content) {
     for (const auto& b : kButtons) {
         auto* button = Add(b.id, new QPushButton(QString::fromLatin1(b.caption), this));
         button->setAutoDefault(false);
-        // Shown once the dialog hands its record over (UseRecord).
+        // Shown once the dialog has its settings record (TakeSettings).
         button->setVisible(false);
         row->addWidget(button);
         GreyDuringExchanges(b.id);
@@ -53,11 +53,6 @@ void CParameterDialogBase::AddFileButtons(QVBoxLayout* content) {
     }
     row->addStretch(1);
     content->addLayout(row);
-}
-
-void CParameterDialogBase::UseRecord(std::unique_ptr<RecordAccess> access) {
-    record_ = std::move(access);
-    for (int id : {kSaveFileId, kLoadFileId, kReportId}) Control(id)->setVisible(true);
 }
 
 std::vector<FieldValue> CParameterDialogBase::ValuesShown() {

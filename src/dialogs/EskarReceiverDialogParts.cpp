@@ -13,7 +13,6 @@
 
 ParameterDialogPolicy EskarReceiverPolicy() {
     ParameterDialogPolicy policy;
-    policy.readAttempts = 1;
     policy.readFailureText =
         QStringLiteral("Error Communicating to Module, Not All Parameters Were Received");
     policy.showRecordAfterFailedRead = true;

@@ -26,8 +26,12 @@ bool ReadsDiagnostics(DuneVariantKind kind, const DuneRecord& record) {
            (kind == DuneVariantKind::Plain && LeadingDecimal(record.Version) > 2.0);
 }
 
-// The variant's full read into `record` (the N2 one at the target address).
-int ReadDune(CDuneDevice& device, DuneRecord& record, DuneVariantKind kind) {
+// The variant's full read, write and totals clear: the one place that
+// picks the operations by variant, for the poll, the settings record (the
+// dialog's Send and the command line's set alike) and Clear Totals. The N2
+// ones go to the record's N2 address.
+int ReadDune(CDuneDevice& device, DuneRecord& record, DuneVariantKind kind,
+             ProgressSink& progress = NoProgress()) {
     switch (kind) {
         case DuneVariantKind::N2:
             return device.N2ReadAll(record);
@@ -35,10 +39,35 @@ int ReadDune(CDuneDevice& device, DuneRecord& record, DuneVariantKind kind) {
         case DuneVariantKind::Modbus:
             return device.ReadAllBacnetModbus(record);
         case DuneVariantKind::Net:
-            return device.ReadAllNet(record);
+            return device.ReadAllNet(record, progress);
         default:
             return device.ReadAll(record);
     }
+}
+
+int WriteDune(CDuneDevice& device, DuneRecord& record, DuneVariantKind kind,
+              ProgressSink& progress) {
+    switch (kind) {
+        case DuneVariantKind::N2:
+            return device.N2WriteParameters(record);
+        case DuneVariantKind::Bacnet:
+        case DuneVariantKind::Modbus:
+            return device.WriteParametersBacnetModbus(record);
+        case DuneVariantKind::Net:
+            // The BN/MB takes its units as codes: those of the units the
+            // factors are.
+            SetUnitCodesFromFactors(record);
+            return device.WriteParametersNet(record, progress);
+        default:
+            return device.WriteParameters(record);
+    }
+}
+
+void ClearDune(CDuneDevice& device, const DuneRecord& record, DuneVariantKind kind) {
+    if (kind == DuneVariantKind::N2)
+        device.N2ResetTotals(record);
+    else
+        device.ClearTotals();
 }
 
 // A temperature as the page shows it; "NC" for a sensor that is not
@@ -76,36 +105,50 @@ std::string Fixed2(double value) {
     return FormatFixed(value, 2);
 }
 
-class DuneSettings final : public SettingsRecord {
+class DuneSettings final : public TypedRecord<DuneRecord> {
 public:
     explicit DuneSettings(DuneVariantKind kind) : kind_(kind) {}
 
-    int ReadAll(const DriverContext& context) override {
+    using SettingsRecord::ReadAll;
+    int ReadAll(const DriverContext& context, ProgressSink& progress) override {
         CDuneDevice device(context);
         record_.N2Address = TargetN2Address(context);
-        const int result = ReadDune(device, record_, kind_);
+        const int result = ReadDune(device, record_, kind_, progress);
         // The BN/MB takes its units as codes but reports factors: the codes
         // are those of the units the factors are.
         if (result == kReadOk && kind_ == DuneVariantKind::Net) SetUnitCodesFromFactors(record_);
         if (result == kReadOk) read_ = record_;
         return result;
     }
-    int WriteParameters(const DriverContext& context) const override {
+    WriteResult Write(const DriverContext& context, ProgressSink& progress) const override {
         CDuneDevice device(context);
         DuneRecord record = record_;
         record.N2Address = TargetN2Address(context);
-        switch (kind_) {
-            case DuneVariantKind::N2:
-                return device.N2WriteParameters(record);
-            case DuneVariantKind::Bacnet:
-            case DuneVariantKind::Modbus:
-                return device.WriteParametersBacnetModbus(record);
-            case DuneVariantKind::Net:
-                SetUnitCodesFromFactors(record);
-                return device.WriteParametersNet(record);
-            default:
-                return device.WriteParameters(record);
-        }
+        // Totals counted in one unit are meaningless in another: they are
+        // cleared with a change of either total unit, before the write, or
+        // on the BN/MB after it, in the units just sent.
+        const bool clear = WriteClearsTotals();
+        const bool clearAfter = kind_ == DuneVariantKind::Net;
+        if (clear && !clearAfter) ClearDune(device, record, kind_);
+        const int result = WriteDune(device, record, kind_, progress);
+        if (clear && clearAfter) ClearDune(device, record, kind_);
+        return {result};
+    }
+    // A total unit's row, not its factor's digits (the instrument reports
+    // the factor in its own precision), changed from what the last read
+    // found; a factor no row has, changed at all.
+    bool WriteClearsTotals() const override {
+        if (!read_) return false;
+        const CDuneDevice tables{DriverContext{}};
+        auto changed = [&](std::optional<int> (CDuneDevice::*row)(const DuneRecord&) const,
+                           double DuneRecord::*factor) {
+            const auto before = (tables.*row)(*read_);
+            const auto after = (tables.*row)(record_);
+            if (before || after) return before != after;
+            return record_.*factor != (*read_).*factor;
+        };
+        return changed(&CDuneDevice::TotalUnitsRow, &DuneRecord::FlowTotalFactor) ||
+               changed(&CDuneDevice::EnergyTotalUnitsRow, &DuneRecord::EnergyTotalFactor);
     }
     std::vector<SettingsField> Fields() const override {
         std::vector<SettingsField> fields;
@@ -150,6 +193,8 @@ public:
         return ::AllowedRefusal(*setting->allowed, *setting->codec, setting->settingKey, value);
     }
     std::vector<ShownSetting> Shown() const override;
+    DuneRecord& Typed() override { return record_; }
+    const DuneRecord& Typed() const override { return record_; }
 
 private:
     DuneVariantKind kind_;
@@ -313,12 +358,8 @@ std::unique_ptr<SettingsRecord> DuneSettingsRecord(const ModelVariant& variant) 
 
 int ClearDuneTotals(const DriverContext& context, const ModelVariant& variant) {
     CDuneDevice device(context);
-    if (DuneVariantOfLetter(variant.letter) == DuneVariantKind::N2) {
-        DuneRecord record;
-        record.N2Address = TargetN2Address(context);
-        device.N2ResetTotals(record);
-    } else {
-        device.ClearTotals();
-    }
+    DuneRecord record;
+    record.N2Address = TargetN2Address(context);
+    ClearDune(device, record, DuneVariantOfLetter(variant.letter));
     return 0;
 }

@@ -60,17 +60,18 @@ std::string OnOff(bool on) {
     return on ? "on" : "off";
 }
 
-// The sensor as its settings record drives it: every write runs a read on
-// the same driver object first, and stops when that read fails, since
-// keyed firmware would ignore a write sent without its key.
+// The sensor as its settings record drives it, for the dialog's Send and
+// the command line's set alike: every write runs a read on the same driver
+// object first, and stops when that read fails, since keyed firmware would
+// ignore a write sent without its key (the key needs the firmware version).
 class SensorWithFirmwareRead {
 public:
     explicit SensorWithFirmwareRead(const DriverContext& context) : device_(context) {}
     int ReadAll(EskarSensorRecord& record) { return device_.ReadAll(record); }
-    int WriteParameters(const EskarSensorRecord& record) {
+    WriteResult Write(const EskarSensorRecord& record) {
         EskarSensorRecord scratch;
-        if (const int result = device_.ReadAll(scratch); result != 0) return result;
-        return device_.WriteParameters(record);
+        if (const int result = device_.ReadAll(scratch); result != 0) return {result, true};
+        return {device_.WriteParameters(record)};
     }
     const CEskarSensorDevice& Device() const { return device_; }
 
@@ -78,7 +79,10 @@ private:
     CEskarSensorDevice device_;
 };
 
+// The Eskar's dialogs try a full read once: a wireless unit that did not
+// answer is not asked again at once.
 struct SensorView {
+    static constexpr int kReadAttempts = 1;
     static std::optional<std::string> Check(const EskarSensorRecord& r,
                                             const SensorWithFirmwareRead&) {
         if (!EskarPipeSizeRow(r.SensorCode)) return std::string(kEskarNoPipeSize);
@@ -103,6 +107,7 @@ struct SensorView {
 };
 
 struct PulseView {
+    static constexpr int kReadAttempts = 1;
     static std::optional<std::string> Check(const EskarReceiverRecord&,
                                             const CEskarReceiverDevice&) {
         return std::nullopt;
@@ -126,6 +131,7 @@ struct PulseView {
 };
 
 struct FrequencyView {
+    static constexpr int kReadAttempts = 1;
     static std::optional<std::string> Check(const EskarFreqReceiverRecord& r,
                                             const CEskarFreqReceiverDevice&) {
         if (!EskarFilterAccepted(r.FilterCoefficient)) return std::string(kEskarFilterError);

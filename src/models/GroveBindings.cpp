@@ -60,7 +60,18 @@ std::string UnitText(const UnitsTable& units, std::optional<int> row, double fac
     return "(factor " + HeldValueText(factor) + ")";
 }
 
+// Totals counted in one unit are meaningless in another: a write that
+// changes the total unit clears them first, as the dialog says it will.
 struct GroveView {
+    // The unit's row, not the factor's digits: the instrument reports the
+    // factor in its own precision.
+    static bool TotalUnitsChanged(const GroveRecord& read, const GroveRecord& now) {
+        const CGroveDevice tables{DriverContext{}};
+        const auto before = tables.TotalUnitsRow(read);
+        const auto after = tables.TotalUnitsRow(now);
+        if (before || after) return before != after;
+        return now.TotalFactor != read.TotalFactor;
+    }
     static std::optional<std::string> Check(const GroveRecord&, const CGroveDevice&) {
         return std::nullopt;
     }
@@ -99,6 +110,11 @@ struct GroveView {
 };
 
 struct GroveBatteryView {
+    // Its dialog has always tried the read once.
+    static constexpr int kReadAttempts = 1;
+    static bool TotalUnitsChanged(const GroveBatteryRecord& read, const GroveBatteryRecord& now) {
+        return now.TotalUnitRow != read.TotalUnitRow;
+    }
     static std::optional<std::string> Check(const GroveBatteryRecord& r,
                                             const CGroveBatteryDevice&) {
         return CheckGroveBatteryRecord(r);

@@ -1,7 +1,10 @@
 #pragma once
-// One model's settings record behind a common face: read, checked, changed
-// field by field, written and compared, for the command line's get and set.
-// Each model's own table of fields and its dialog's checks stand behind it.
+// One model's settings record behind one face: read, checked, changed field
+// by field, written with the steps its instrument needs around the write,
+// and compared. The parameter dialogs, the command line's get and set,
+// settings files and reports all reach a record through it. Each model's
+// own table of fields and its dialog's checks stand behind it.
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +12,9 @@
 #include <vector>
 
 #include "devices/DriverContext.h"
+#include "devices/ProgressSink.h"
+#include "devices/ReadRetry.h"
+#include "devices/RecordAccess.h"
 #include "devices/RecordField.h"
 
 // A field as the common face sees it.
@@ -26,17 +32,37 @@ struct SettingsField {
 // A label and a text, as a parameter dialog shows a setting.
 using ShownSetting = std::pair<std::string, std::string>;
 
-class SettingsRecord {
-public:
-    virtual ~SettingsRecord() = default;
+// What a record's write did.
+struct WriteResult {
+    int result = 0;  // 0 done; otherwise the failing step's result code
+    // True when a step the write needs first (a read that learns the
+    // firmware) failed, so nothing of the record was sent.
+    bool stoppedBeforeWrite = false;
+};
 
+class SettingsRecord : public RecordAccess {
+public:
     // One full read into this record; the read's result code.
-    virtual int ReadAll(const DriverContext& context) = 0;
-    virtual int WriteParameters(const DriverContext& context) const = 0;
+    int ReadAll(const DriverContext& context) { return ReadAll(context, NoProgress()); }
+    virtual int ReadAll(const DriverContext& context, ProgressSink& progress) = 0;
+    // How many times a caller tries the full read before it gives up.
+    virtual int ReadAttempts() const { return 2; }
+
+    // The record to the instrument, with every step its instrument needs
+    // around the write (a read that learns the firmware first, the totals
+    // cleared when their units change, the variant's own write), so that a
+    // dialog's Send and the command line's set take the same steps.
+    virtual WriteResult Write(const DriverContext& context, ProgressSink& progress) const = 0;
+    int WriteParameters(const DriverContext& context) const {
+        return Write(context, NoProgress()).result;
+    }
+    // True when Write clears the instrument's totals (their units change
+    // from what the last read found).
+    virtual bool WriteClearsTotals() const { return false; }
 
     virtual std::vector<SettingsField> Fields() const = 0;
-    virtual FieldValue Get(std::size_t field) const = 0;
-    virtual void Set(std::size_t field, const FieldValue& value) = 0;
+    FieldValue Get(std::size_t field) const override = 0;
+    void Set(std::size_t field, const FieldValue& value) override = 0;
     virtual std::string Json() const = 0;
 
     // Why the model's parameter dialog would refuse to send this record;
@@ -46,8 +72,8 @@ public:
     virtual std::optional<std::string> Check() const = 0;
     // Why the setting does not take `value` for this record's instrument (as
     // far as it has been read); none when it does.
-    virtual std::optional<std::string> AllowedRefusal(std::size_t /*field*/,
-                                                      const FieldValue& /*value*/) const {
+    std::optional<std::string> AllowedRefusal(std::size_t /*field*/,
+                                              const FieldValue& /*value*/) const override {
         return std::nullopt;
     }
     // The settings as the model's parameter dialog shows them.
@@ -60,23 +86,79 @@ public:
             if (fields[i].name == name) return i;
         return std::nullopt;
     }
+
+    // RecordAccess, from the fields.
+    std::size_t FieldCount() const override { return Fields().size(); }
+    std::string_view FieldName(std::size_t field) const override { return Fields()[field].name; }
+    bool IsSetting(std::size_t field) const override { return Fields()[field].IsSetting(); }
+    bool HasAllowedValues(std::size_t field) const override {
+        return Fields()[field].allowed != nullptr;
+    }
 };
+
+// The record's full read, tried as often as the record says; the last
+// result. The one retrying read of the dialogs and the command line.
+inline int ReadSettings(SettingsRecord& record, const DriverContext& context,
+                        ProgressSink& progress = NoProgress()) {
+    return ReadWithRetry([&] { return record.ReadAll(context, progress); }, record.ReadAttempts());
+}
+
+// A record whose type is known: what a model's parameter dialog edits.
+template <class Record>
+class TypedRecord : public SettingsRecord {
+public:
+    virtual Record& Typed() = 0;
+    virtual const Record& Typed() const = 0;
+};
+
+// The typed record inside `record`; null when it holds another type.
+template <class Record>
+Record* TypedRecordOf(SettingsRecord& record) {
+    auto* typed = dynamic_cast<TypedRecord<Record>*>(&record);
+    return typed ? &typed->Typed() : nullptr;
+}
 
 // The common face over a driver and its record. `View` gives the model's
 // dialog checks and view: static Check(record, device) and Shown(record,
-// device).
+// device); optionally kReadAttempts (2 when absent) and
+// TotalUnitsChanged(read, now), for an instrument whose totals are cleared
+// before a write that changes their unit. `Device` may give WriteResult
+// Write(record) for a write with steps of its own.
 template <class Device, class Record, class View>
-class TypedSettingsRecord final : public SettingsRecord {
+class TypedSettingsRecord final : public TypedRecord<Record> {
 public:
-    int ReadAll(const DriverContext& context) override {
+    using SettingsRecord::ReadAll;
+    int ReadAll(const DriverContext& context, ProgressSink& /*progress*/) override {
         Device device(context);
         const int result = device.ReadAll(record_);
         if (result == 0) read_ = record_;
         return result;
     }
-    int WriteParameters(const DriverContext& context) const override {
+    int ReadAttempts() const override {
+        if constexpr (requires { View::kReadAttempts; })
+            return View::kReadAttempts;
+        else
+            return 2;
+    }
+    WriteResult Write(const DriverContext& context, ProgressSink& /*progress*/) const override {
+        // A dialog's controls stay live during the paced write and may
+        // change the record: what was there when the write began goes out.
+        const Record toWrite = record_;
         Device device(context);
-        return device.WriteParameters(record_);
+        if constexpr (requires { device.ClearTotals(); })
+            if (WriteClearsTotals()) device.ClearTotals();
+        if constexpr (requires {
+                          { device.Write(toWrite) } -> std::same_as<WriteResult>;
+                      })
+            return device.Write(toWrite);
+        else
+            return {device.WriteParameters(toWrite)};
+    }
+    bool WriteClearsTotals() const override {
+        if constexpr (requires { View::TotalUnitsChanged(record_, record_); })
+            return read_ && View::TotalUnitsChanged(*read_, record_);
+        else
+            return false;
     }
     std::vector<SettingsField> Fields() const override {
         std::vector<SettingsField> fields;
@@ -109,6 +191,8 @@ public:
     std::vector<ShownSetting> Shown() const override {
         return View::Shown(record_, Device(DriverContext{}));
     }
+    Record& Typed() override { return record_; }
+    const Record& Typed() const override { return record_; }
 
 private:
     Record record_;

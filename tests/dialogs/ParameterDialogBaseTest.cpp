@@ -1,6 +1,7 @@
 // What the parameter base gives every dialog beyond the workflow: the read
-// policy (attempts, failure box, showing a partial record) and the Send hooks
-// (a last question that can stop it, steps before the write).
+// (tried as often as the settings record says) and its policy (failure box,
+// showing a partial record), and the Send hooks (a last question that can
+// stop it, bookkeeping around the record's write).
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -30,9 +31,9 @@ protected:
         ++questions;
         return confirm;
     }
-    bool BeforeWrite(const DriverContext& context) override {
+    WriteResult WriteRecord(const DriverContext& context) override {
         if (!beforeWrite.empty()) SendPaced(*context.port, beforeWrite);
-        return true;
+        return CTypedParameterDialog::WriteRecord(context);
     }
 };
 
@@ -51,17 +52,17 @@ struct ParameterDialogBaseTest : ::testing::Test {
     }
 };
 
-TEST_F(ParameterDialogBaseTest, ReadAttemptsAndFailureBoxFollowThePolicy) {
+TEST_F(ParameterDialogBaseTest, ReadAttemptsFollowTheRecordAndTheFailureBoxThePolicy) {
+    // The Alder's record is read twice before the dialog gives up.
     struct Case {
         int attempts;
         const char* sent;
-    } cases[] = {{1, "v\r"}, {2, "v\rv\r"}, {3, "v\rv\rv\r"}};
+    } cases[] = {{2, "v\rv\r"}};
     bench.instrument->faults.silent = true;
     for (const auto& c : cases) {
         bench.sent.clear();
         bench.messages.boxes.clear();
         ParameterDialogPolicy policy;
-        policy.readAttempts = c.attempts;
         policy.readFailureText = QStringLiteral("No answer");
         policy.readFailureCaption = QStringLiteral("Battery Error");
         OpenDialog(policy);
@@ -72,9 +73,8 @@ TEST_F(ParameterDialogBaseTest, ReadAttemptsAndFailureBoxFollowThePolicy) {
     }
 }
 
-TEST_F(ParameterDialogBaseTest, DefaultPolicyIsTwoAttemptsAndTheCommErrorBox) {
+TEST_F(ParameterDialogBaseTest, DefaultPolicyIsTheCommErrorBox) {
     const ParameterDialogPolicy policy;
-    EXPECT_EQ(policy.readAttempts, 2);
     EXPECT_EQ(policy.readFailureText, kCommError);
     EXPECT_EQ(policy.readFailureCaption, "Comm Error");
     EXPECT_FALSE(policy.showRecordAfterFailedRead);
