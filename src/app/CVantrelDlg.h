@@ -21,6 +21,7 @@
 #include "ui/MainWindowLink.h"
 
 class CPageView;
+class CPaneWindow;
 class CTrafficMonitor;
 struct PortDeviceWatch;
 class CTrendPane;
@@ -81,6 +82,11 @@ public:
     // View > Traffic Monitor: the pane listens to the port only while shown.
     void ShowTrafficMonitor(bool show);
     CTrafficMonitor* TrafficMonitor() const;
+    // The panes' windows (MainPanes.cpp): open and close one with its menu
+    // entry; reopen the ones open at the last end; keep their places.
+    void ShowPane(CPaneWindow& pane, int command, bool show);
+    void RestorePanes();
+    void SavePanePlaces() const;
     // Help menu (MainHelp.cpp).
     void OnWwwSupport();
     void OnEmailSupport();
@@ -147,6 +153,7 @@ private:
     void OnDevicesChanged();
     // Writes one of the window's settings; the first failure is told.
     void SaveSetting(const char* name, int value);
+    void OnPaneClosed(CPaneWindow& pane, int command);
     // CVantrelDlg.cpp: the exchange guard. True (and a short note in pane 0)
     // when an exchange or a parameter dialog holds the line.
     bool LineBusy() const;
