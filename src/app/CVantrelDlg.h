@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/MainWindowEnvironment.h"
+#include "app/ReportDetailsDlg.h"
 #include "devices/ModelTable.h"
 #include "devices/N2Address.h"
 #include "models/ModelBinding.h"
@@ -106,6 +107,10 @@ public:
     bool IsDeviceProtocol(char letter) override;
     RecordIdentity Identity() override;
     void CompleteReport(const RecordAccess& record, ReportSheet& sheet) override;
+    void AddUnsentEdits(const RecordAccess& held, const std::vector<FieldValue>& edited,
+                        ReportSheet& sheet) override;
+    // Asks the report's tag and technician (ReportDetailsDlg.h); tests answer here.
+    std::function<bool(ReportDetails&)> askReportDetails;
 
     // State, for the dialogs and the tests.
     CSerialPort& Port() { return port_; }
