@@ -28,6 +28,8 @@ CTrendPane::CTrendPane(std::function<double()> now, QWidget* parent)
     auto* tools = new QHBoxLayout;
     seriesList_ = new QComboBox(this);
     seriesList_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Never narrower than its longest name: the window widens instead.
+    seriesList_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     tools->addWidget(seriesList_);
     pause_ = new QPushButton(QStringLiteral("Pause"), this);
     pause_->setCheckable(true);

@@ -4,6 +4,7 @@
 // traffic line shows without scrolling. Their place, size and open state
 // come back at the next start.
 #include <QAction>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -183,6 +184,12 @@ TEST_F(MainWindowTest, ATrendOfOnePointShowsIt) {
         for (int x = 0; x < picture.width(); ++x)
             if (picture.pixelColor(x, y) == line) ++inked;
     EXPECT_GE(inked, 9) << "the lone point is drawn";
+
+    // The series' name shows whole, however long.
+    auto* series = trend.findChild<QComboBox*>();
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->currentText(), "FlowRate (gpm)");
+    EXPECT_GE(series->width(), series->sizeHint().width());
 }
 
 }  // namespace
