@@ -22,9 +22,9 @@ constexpr CliCommand kCommands[] = {
     {"alarms", &RunAlarms, 8, "show the Cedar's alarm status window (--watch: every second)"},
     {"modbus-readback", &RunModbusReadback, 8, "read an energy meter's Modbus port three times"},
 #ifdef VANTREL_HAVE_REPORT
-    {"report", &RunReport, 8, "write a one-page commissioning record (--pdf FILE)"},
+    {"report", &RunReport, 8, "write a commissioning record (--pdf FILE)"},
 #else
-    {"report", &RunReportNotBuilt, 8, "write a one-page commissioning record (--pdf FILE)"},
+    {"report", &RunReportNotBuilt, 8, "write a commissioning record (--pdf FILE)"},
 #endif
     {"mstp-readback", &RunMstpReadback, 8, "read a BACnet energy meter's objects over MS/TP"},
     {"zero-temps", &RunZeroTemps, 8, "zero the Dune BN/MB's temperature difference"},

@@ -1,6 +1,7 @@
-// vantrel-cli report: the parameter dialog's commissioning record as a
-// one-page PDF (model, variant, firmware, port, date, every setting as the
-// dialog shows it, the live values of one poll).
+// vantrel-cli report: the parameter dialog's commissioning record as a PDF
+// (model, variant, firmware, port, date, the tag and technician, every
+// setting as the dialog shows it, the live values of one poll under the
+// page's labels).
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include "devices/ReadRetry.h"
 #include "models/ReportContent.h"
 #include "models/SettingsRecordAccess.h"
+#include "platform/CSettingsKey.h"
 #include "platform/FileTarget.h"
 #include "report/ReportPdf.h"
 
@@ -17,8 +19,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vantrel-cli report --model MODEL [--variant V] (--port N | --device PATH | --demo) "
-    "--pdf FILE\n"
-    "  reads the settings and polls once, then writes a one-page commissioning record\n";
+    "--pdf FILE [--tag TEXT] [--technician NAME]\n"
+    "  reads the settings and polls once, then writes a commissioning record; the tag\n"
+    "  and technician default to the ones the program's last report gave\n";
 
 std::string Now() {
     const std::time_t now = std::time(nullptr);
@@ -30,10 +33,30 @@ std::string Now() {
 }
 
 std::string PortText(const CliTarget& target, const CSerialPort& port) {
-    std::string where = target.demo             ? "demo simulator"
-                        : target.device.empty() ? "COM" + std::to_string(port.PortNumber())
-                                                : target.device;
-    return where + " @ " + std::to_string(InfoOf(*target.model).baud) + "bps";
+    const std::string where =
+        target.device.empty() ? "COM" + std::to_string(port.PortNumber()) : target.device;
+    return ReportPortText(target.demo, where, InfoOf(*target.model).baud);
+}
+
+// Takes `--name VALUE` out of the arguments; false when it is not there.
+bool TakeOption(CliArgs& args, const std::string& name, std::string& value) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != name) continue;
+        if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+        value = args[i + 1];
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        return true;
+    }
+    return false;
+}
+
+// The window's last report gave these; the options replace them.
+std::string StoredText(const char* name) {
+    CSettingsKey key;
+    key.SetRootKey(CSettingsKey::CurrentUser);
+    key.SetKey("Software\\Vantrel\\", false);
+    return key.ReadString(name, "");
 }
 
 }  // namespace
@@ -41,14 +64,11 @@ std::string PortText(const CliTarget& target, const CSerialPort& port) {
 int RunReport(const CliArgs& given) {
     CliArgs args = given;
     std::string pdfPath;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--pdf") continue;
-        if (i + 1 >= args.size() || args[i + 1].empty()) break;
-        pdfPath = args[i + 1];
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-        break;
-    }
+    TakeOption(args, "--pdf", pdfPath);
+    std::string tag = StoredText("ReportTag");
+    std::string technician = StoredText("ReportTechnician");
+    TakeOption(args, "--tag", tag);
+    TakeOption(args, "--technician", technician);
     const CommandStart start = StartInstrumentCommand(
         args, {"report", kUsage, false, [](const ModelBinding& b) { return b.settings != nullptr; },
                "has no settings to report yet"});
@@ -71,6 +91,8 @@ int RunReport(const CliArgs& given) {
     sheet.identity = IdentityOf(*target.model, *target.variant);
     sheet.port = PortText(target, port);
     sheet.date = Now();
+    sheet.tag = tag;
+    sheet.technician = technician;
     {
         CSerialPort::ExchangeGuard guard(port);
         CliDriverState state{.n2Address = target.n2Address};

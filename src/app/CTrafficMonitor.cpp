@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -23,6 +24,9 @@ namespace {
 
 constexpr int kRefreshDelayMs = 50;
 constexpr std::size_t kBytesPerLine = 16;
+// The text column of a line: sixteen bytes, a few of them written as
+// control names ("<CR>").
+constexpr int kTextColumnChars = 30;
 const QColor kSentColour(0x00, 0x4C, 0xA8);
 const QColor kReceivedColour(0x00, 0x70, 0x20);
 const QString kTextFilter = QStringLiteral("Text (*.txt)");
@@ -46,14 +50,13 @@ QString Heading(const vantrel::TrafficLog& log, const vantrel::TrafficExchange& 
 }  // namespace
 
 CTrafficMonitor::CTrafficMonitor(CSerialPort& port, QWidget* parent)
-    : QDockWidget(QStringLiteral("Traffic Monitor"), parent),
+    : CPaneWindow(QStringLiteral("Traffic Monitor"), kSettingName, parent),
       port_(port),
       log_(vantrel::TrafficCapacitySetting()),
       view_(new QTreeWidget),
       find_(new QLineEdit),
       status_(new QLabel) {
     setObjectName(QStringLiteral("TrafficMonitor"));
-    setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
 
     auto* tools = new QToolBar;
     pause_ = tools->addAction(QStringLiteral("Pause"));
@@ -82,13 +85,31 @@ CTrafficMonitor::CTrafficMonitor(CSerialPort& port, QWidget* parent)
     view_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     view_->setMinimumHeight(160);
 
-    auto* body = new QWidget;
-    auto* layout = new QVBoxLayout(body);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(tools);
     layout->addWidget(view_);
     layout->addWidget(status_);
-    setWidget(body);
+}
+
+QSize CTrafficMonitor::sizeHint() const {
+    // The widest texts of a line, column by column, in the view's font.
+    const QFontMetrics metrics(view_->font());
+    const QString kWidest[] = {
+        QStringLiteral("00:00:00.000000"),
+        QStringLiteral("+0.000000"),
+        QStringLiteral(">>"),
+        QString(static_cast<int>(kBytesPerLine) * 3 - 1, QLatin1Char('0')),
+        QString(kTextColumnChars, QLatin1Char('M')),
+    };
+    // Each column's padding, the child lines' indentation, the frame and a
+    // vertical scroll bar.
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 12;
+    int width = view_->indentation() + 2 * view_->frameWidth() +
+                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_) + 8;
+    for (const QString& text : kWidest) width += metrics.horizontalAdvance(text) + padding;
+    const QSize rest = QWidget::sizeHint();
+    return {std::max(width, rest.width()), std::max(420, rest.height())};
 }
 
 // The port must not keep calling into a monitor that is gone.
@@ -105,7 +126,7 @@ void CTrafficMonitor::Listen(bool on) {
 }
 
 void CTrafficMonitor::setVisible(bool visible) {
-    QDockWidget::setVisible(visible);
+    CPaneWindow::setVisible(visible);
     Listen(visible);
     if (visible) Refresh();
 }

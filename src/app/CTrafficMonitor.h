@@ -3,13 +3,14 @@
 // grouped per exchange with its operation and result, sent and received in
 // their own colours and direction marks, hex beside the text. Pause, Clear,
 // Find, Copy and Save As (text, or a pcap capture of MS/TP traffic). It
-// listens only while open; closed, the port has no tap of its.
-#include <QDockWidget>
+// listens only while open; closed, the port has no tap of its. A window of
+// its own, wide enough at its default size for a whole line.
 #include <QString>
 #include <functional>
 #include <map>
 #include <memory>
 
+#include "app/CPaneWindow.h"
 #include "serial/TrafficLog.h"
 
 class CSerialPort;
@@ -19,11 +20,14 @@ class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class CTrafficMonitor : public QDockWidget {
+class CTrafficMonitor : public CPaneWindow {
     Q_OBJECT
 public:
     enum class SaveFormat { Text, MsTpCapture };
     enum Column { kColumnTime, kColumnAfter, kColumnDirection, kColumnHex, kColumnText };
+
+    // Its place and open state in the settings store.
+    static constexpr const char* kSettingName = "TrafficMonitor";
 
     CTrafficMonitor(CSerialPort& port, QWidget* parent = nullptr);
     ~CTrafficMonitor() override;
@@ -50,6 +54,10 @@ public:
     // chosen filter set through the pointer.
     std::function<QString(QString* selectedFilter)> askSaveFileName;
     QString StatusText() const;
+
+    // Wide enough for a whole line (time, seconds, direction, sixteen bytes
+    // in hex and thirty characters of their text) without scrolling.
+    QSize sizeHint() const override;
 
     // Brings the view up to date with the log (done soon after any traffic).
     void Refresh();

@@ -2,8 +2,9 @@
 // The live trend's chart: one series of the trend's data on a time axis,
 // drawn with QPainter from a min/max per pixel column, so a day of
 // one-second points draws as fast as a minute of them and no spike is lost.
+// The axes are labelled at round values (AxisTicks.h), the value axis with
+// the series' unit; a point with no neighbour to join gets a marker.
 #include <QWidget>
-#include <functional>
 #include <optional>
 
 #include "models/TrendData.h"
@@ -16,8 +17,10 @@ public:
     // Which series of the data is drawn; -1 for none.
     void SetSeries(int index);
     int Series() const { return series_; }
-    // How a time of the data reads on the axis ("14:03:07").
-    void SetTimeText(std::function<QString(double)> timeText);
+    // The local clock's seconds (since the epoch, plus the zone's offset)
+    // at the data's time 0, so the time axis is labelled at whole seconds,
+    // minutes or hours of the day.
+    void SetLocalTimeOffset(double seconds);
 
     // The view: by default all the data, its right edge following the
     // newest point. Freezing stops the following; zooming narrows the
@@ -40,7 +43,8 @@ private:
 
     const TrendData& data_;
     int series_ = -1;
-    std::function<QString(double)> timeText_;
+    double localOffset_ = 0;
+    int leftMargin_;             // room for the value labels of the last drawing
     double span_ = 0;            // 0: all the data
     std::optional<double> end_;  // set while frozen or zoomed into the past
 };

@@ -19,18 +19,19 @@ const QString kPngCaption = QStringLiteral("Export PNG");
 }  // namespace
 
 CTrendPane::CTrendPane(std::function<double()> now, QWidget* parent)
-    : QDockWidget(QStringLiteral("Trend"), parent), now_(std::move(now)) {
+    : CPaneWindow(QStringLiteral("Trend"), kSettingName, parent), now_(std::move(now)) {
     setObjectName(QStringLiteral("TrendPane"));
     wallOffsetMs_ = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) - now_() * 1000.0;
 
-    auto* body = new QWidget(this);
-    auto* layout = new QVBoxLayout(body);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     auto* tools = new QHBoxLayout;
-    seriesList_ = new QComboBox(body);
+    seriesList_ = new QComboBox(this);
     seriesList_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Never narrower than its longest name: the window widens instead.
+    seriesList_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     tools->addWidget(seriesList_);
-    pause_ = new QPushButton(QStringLiteral("Pause"), body);
+    pause_ = new QPushButton(QStringLiteral("Pause"), this);
     pause_->setCheckable(true);
     tools->addWidget(pause_);
     struct Tool {
@@ -43,25 +44,20 @@ CTrendPane::CTrendPane(std::function<double()> now, QWidget* parent)
         {"Export PNG...", [this] { ExportPng(); }}, {"Clear", [this] { Clear(); }},
     };
     for (const Tool& tool : kTools) {
-        auto* button = new QPushButton(QString::fromLatin1(tool.caption), body);
+        auto* button = new QPushButton(QString::fromLatin1(tool.caption), this);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, tool.run);
         tools->addWidget(button);
     }
     tools->addStretch(1);
     layout->addLayout(tools);
-    chart_ = new CTrendChart(data_, body);
-    chart_->SetTimeText([this](double t) { return TimeText(t); });
+    chart_ = new CTrendChart(data_, this);
+    chart_->SetLocalTimeOffset(wallOffsetMs_ / 1000.0 +
+                               QDateTime::currentDateTime().offsetFromUtc());
     layout->addWidget(chart_, 1);
-    setWidget(body);
 
     connect(pause_, &QPushButton::toggled, this, &CTrendPane::SetPaused);
     connect(seriesList_, &QComboBox::currentIndexChanged, chart_, &CTrendChart::SetSeries);
-}
-
-QString CTrendPane::TimeText(double seconds) const {
-    const auto ms = static_cast<qint64>(wallOffsetMs_ + seconds * 1000.0);
-    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss"));
 }
 
 void CTrendPane::AddPoll(const PollOutcome& outcome) {

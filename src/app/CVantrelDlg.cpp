@@ -82,6 +82,7 @@ bool CVantrelDlg::OnInitDialog() {
     SelectDevice(model.command, model.index);
 
     pollTimer_.start(kFirstPollDelayMs);
+    RestorePanes();
     return true;
 }
 
@@ -131,6 +132,7 @@ void CVantrelDlg::closeEvent(QCloseEvent* event) {
         return;
     }
     pollTimer_.stop();
+    SavePanePlaces();
     event->accept();
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/MainWindowEnvironment.h"
+#include "app/ReportDetailsDlg.h"
 #include "devices/ModelTable.h"
 #include "devices/N2Address.h"
 #include "models/ModelBinding.h"
@@ -21,6 +22,7 @@
 #include "ui/MainWindowLink.h"
 
 class CPageView;
+class CPaneWindow;
 class CTrafficMonitor;
 struct PortDeviceWatch;
 class CTrendPane;
@@ -78,6 +80,11 @@ public:
     // View > Traffic Monitor: the pane listens to the port only while shown.
     void ShowTrafficMonitor(bool show);
     CTrafficMonitor* TrafficMonitor() const;
+    // The panes' windows (MainPanes.cpp): open and close one with its menu
+    // entry; reopen the ones open at the last end; keep their places.
+    void ShowPane(CPaneWindow& pane, int command, bool show);
+    void RestorePanes();
+    void SavePanePlaces() const;
     // Help menu (MainHelp.cpp).
     void OnWwwSupport();
     void OnEmailSupport();
@@ -97,6 +104,10 @@ public:
     bool IsDeviceProtocol(char letter) override;
     RecordIdentity Identity() override;
     void CompleteReport(const RecordAccess& record, ReportSheet& sheet) override;
+    void AddUnsentEdits(const RecordAccess& held, const std::vector<FieldValue>& edited,
+                        ReportSheet& sheet) override;
+    // Asks the report's tag and technician (ReportDetailsDlg.h); tests answer here.
+    std::function<bool(ReportDetails&)> askReportDetails;
 
     // State, for the dialogs and the tests.
     CSerialPort& Port() { return port_; }
@@ -144,6 +155,7 @@ private:
     void OnDevicesChanged();
     // Writes one of the window's settings; the first failure is told.
     void SaveSetting(const char* name, int value);
+    void OnPaneClosed(CPaneWindow& pane, int command);
     // CVantrelDlg.cpp: the exchange guard. True (and a short note in pane 0)
     // when an exchange or a parameter dialog holds the line.
     bool LineBusy() const;

@@ -1,6 +1,7 @@
 // What the main window adds to the parameter dialogs' files and reports:
-// which model and variant they belong to, the settings as the model's dialog
-// shows them, and the live values of one poll.
+// which model and variant they belong to, the connection, the site's
+// details, the settings as the model's dialog shows them (and the edits
+// not sent), and the live values of one poll.
 #include "app/CVantrelDlg.h"
 #include "models/ReportContent.h"
 #include "models/SettingsRecordAccess.h"
@@ -14,6 +15,20 @@ RecordIdentity CVantrelDlg::Identity() {
 void CVantrelDlg::CompleteReport(const RecordAccess& record, ReportSheet& sheet) {
     const auto model = CurrentModel();
     if (!model) return;
+    // The connection as the command line's report names it.
+    sheet.port = ReportPortText(IsDemo(), "COM" + std::to_string(portNumber_), InfoOf(*model).baud);
+    ReportDetails details = StoredReportDetails();
+    const auto ask = askReportDetails ? askReportDetails : [this](ReportDetails& d) {
+        return AskReportDetails(this, d);
+    };
+    // Cancelled, the details stay as they were.
+    if (ReportDetails answer = details; ask(answer)) {
+        details = answer;
+        StoreReportDetails(details);
+    }
+    sheet.tag = details.tag;
+    sheet.technician = details.technician;
+
     const ModelBinding& binding = BindingOf(*model);
     const ModelVariant& variant = CurrentVariant();
     AddShownSettings(binding, variant, record, sheet);
@@ -25,4 +40,10 @@ void CVantrelDlg::CompleteReport(const RecordAccess& record, ReportSheet& sheet)
     }
     CSerialPort::ExchangeGuard guard(port_);
     AddLiveValues(binding.poll(MakeDriverContext(), variant), sheet);
+}
+
+void CVantrelDlg::AddUnsentEdits(const RecordAccess& held, const std::vector<FieldValue>& edited,
+                                 ReportSheet& sheet) {
+    if (const auto model = CurrentModel())
+        ::AddUnsentEdits(BindingOf(*model), CurrentVariant(), held, edited, sheet);
 }

@@ -1,8 +1,5 @@
-// View > Traffic Monitor: the pane, made when first asked for, docked under
-// the page; the window keeps its fixed size around whatever is docked.
-#include <QAction>
-#include <QTimer>
-
+// View > Traffic Monitor: the pane, made when first asked for, as a window
+// of its own beside the page, so the page keeps its fixed size.
 #include "app/CTrafficMonitor.h"
 #include "app/CVantrelDlg.h"
 #include "app/MenuCommands.h"
@@ -16,15 +13,8 @@ void CVantrelDlg::ShowTrafficMonitor(bool show) {
     if (!monitor) {
         if (!show) return;
         monitor = new CTrafficMonitor(port_, this);
-        addDockWidget(Qt::BottomDockWidgetArea, monitor);
-        auto refit = [this] { QTimer::singleShot(0, this, [this] { FitToPage(); }); };
-        connect(monitor, &QDockWidget::topLevelChanged, this, refit);
-        connect(monitor, &QDockWidget::visibilityChanged, this, [this, monitor, refit](bool) {
-            if (QAction* item = CommandAction(kCmdTrafficMonitor))
-                item->setChecked(!monitor->isHidden());
-            refit();
-        });
+        connect(monitor, &CPaneWindow::Closed, this,
+                [this, monitor] { OnPaneClosed(*monitor, kCmdTrafficMonitor); });
     }
-    monitor->setVisible(show);
-    if (QAction* item = CommandAction(kCmdTrafficMonitor)) item->setChecked(show);
+    ShowPane(*monitor, kCmdTrafficMonitor, show);
 }

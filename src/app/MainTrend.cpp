@@ -1,7 +1,5 @@
-// View > Trend: the live trend pane, docked at the bottom of the window.
+// View > Trend: the live trend pane, a window of its own beside the page.
 // Nothing of it exists until it is first shown.
-#include <QAction>
-
 #include "app/CTrendPane.h"
 #include "app/CVantrelDlg.h"
 #include "app/MenuCommands.h"
@@ -12,14 +10,7 @@ void CVantrelDlg::ShowTrend(bool show) {
         vantrel::Clock* clock = clock_;
         trend_ = new CTrendPane(
             [clock] { return std::chrono::duration<double>(clock->now()).count(); }, this);
-        addDockWidget(Qt::BottomDockWidgetArea, trend_);
-        // Closing the pane by its own button unchecks the menu entry.
-        // (Visibility also changes when the window is minimised; the menu
-        // follows whether the pane is open, not whether it can be seen.)
-        connect(trend_, &QDockWidget::visibilityChanged, this, [this] {
-            if (QAction* action = CommandAction(kCmdTrend)) action->setChecked(!trend_->isHidden());
-        });
+        connect(trend_, &CPaneWindow::Closed, this, [this] { OnPaneClosed(*trend_, kCmdTrend); });
     }
-    trend_->setVisible(show);
-    if (QAction* action = CommandAction(kCmdTrend)) action->setChecked(show);
+    ShowPane(*trend_, kCmdTrend, show);
 }

@@ -124,11 +124,14 @@ void CParameterDialogBase::PrintReport() {
     const QString path =
         FileDialogs().SaveFileName(this, kReportCaption, kPdfFilter, QStringLiteral("pdf"));
     if (path.isEmpty()) return;
-    // The report shows the controls as they stand; the live values need the
-    // port, so the dialog's buttons are greyed meanwhile.
+    // The report shows what the instrument holds, and the controls' edits
+    // not sent apart; the live values need the port, so the dialog's
+    // buttons are greyed meanwhile.
     Operation operation(*this);
     const std::vector<FieldValue> kept = FieldValues(*record_);
-    SetValues(*record_, ValuesShown());
+    const std::vector<FieldValue> edited = ValuesShown();
+    const bool read = !instrumentValues_.empty();
+    SetValues(*record_, read ? instrumentValues_ : edited);
     ReportSheet sheet;
     sheet.identity = Main().Identity();
     sheet.port = StatusText(1).toStdString();
@@ -140,7 +143,10 @@ void CParameterDialogBase::PrintReport() {
             sheet.settings.emplace_back(record_->FieldName(i), FieldValueText(record_->Get(i)));
     }
     sheet.liveNote = "No live values: the window did not poll.";
+    if (!read)
+        sheet.settingsNote = "The instrument was not read: the settings as the dialog shows them.";
     Main().CompleteReport(*record_, sheet);
+    if (read) Main().AddUnsentEdits(*record_, edited, sheet);
     SetValues(*record_, kept);
     std::string error;
     if (!WriteReportPdf(sheet, path.toStdString(), error))

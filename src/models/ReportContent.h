@@ -1,7 +1,10 @@
 #pragma once
 // The parts of a commissioning report that need the model: the settings as
-// its parameter dialog shows them, and the live values of one poll as the
-// page shows them. The window and vantrel-cli report fill a sheet alike.
+// its parameter dialog shows them, the edits not sent, and the live values
+// of one poll under the labels the page shows. The window and vantrel-cli
+// report fill a sheet alike.
+#include <vector>
+
 #include "devices/RecordAccess.h"
 #include "devices/ReportSheet.h"
 #include "models/ModelBinding.h"
@@ -10,6 +13,15 @@
 // shows them; the sheet keeps its own list for a model without settings.
 void AddShownSettings(const ModelBinding& binding, const ModelVariant& variant,
                       const RecordAccess& record, ReportSheet& sheet);
-// The text the poll wrote into the page, a unit joined to its value; on a
-// failure, its message as the note.
+// The settings whose `edited` values (the dialog's, field by field of
+// `held`) the dialog would show otherwise than what `held` (the
+// instrument's) shows: each as edited, under its shown label.
+void AddUnsentEdits(const ModelBinding& binding, const ModelVariant& variant,
+                    const RecordAccess& held, const std::vector<FieldValue>& edited,
+                    ReportSheet& sheet);
+// The values the poll wrote into the page under the page's labels, each
+// with its unit; on a failure, its message as the note.
 void AddLiveValues(const PollOutcome& outcome, ReportSheet& sheet);
+// The connection as the report names it: "demo simulator @ 1200bps",
+// "COM3 @ 1200bps", a device path.
+std::string ReportPortText(bool demo, const std::string& where, int baud);

@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <memory>
+#include <string_view>
 
 #include "platform/TextFile.h"
 
@@ -18,11 +19,11 @@ QString Escaped(const std::string& text) {
     return QString::fromStdString(text).toHtmlEscaped();
 }
 
-QString Rows(const std::vector<std::pair<std::string, std::string>>& rows) {
+QString Rows(const ReportSheet::Rows& rows, const QString& suffix = QString()) {
     QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">");
     for (const auto& [label, text] : rows)
-        html += QStringLiteral("<tr><td width=\"45%\">%1</td><td>%2</td></tr>")
-                    .arg(Escaped(label), Escaped(text));
+        html += QStringLiteral("<tr><td width=\"45%\">%1</td><td>%2%3</td></tr>")
+                    .arg(Escaped(label), Escaped(text), suffix);
     return html + QStringLiteral("</table>");
 }
 
@@ -46,17 +47,73 @@ QString ReportHtml(const ReportSheet& sheet) {
         {"Model", sheet.identity.model},
         {"Variant", sheet.identity.variant.empty() ? "-" : sheet.identity.variant},
         {"Firmware", sheet.firmware},
+        {"Serial number", sheet.serialNumber},
+        {"Tag / location", sheet.tag},
         {"Port", sheet.port},
         {"Date", sheet.date},
+        {"Technician", sheet.technician},
     };
-    for (const auto& [label, text] : header)
+    for (const auto& [label, text] : header) {
+        // An instrument without a serial number has no line for it.
+        if (text.empty() && std::string_view(label) == "Serial number") continue;
         html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
                     .arg(QString::fromLatin1(label), Escaped(text));
-    html += QStringLiteral("</table><h3>Settings</h3>") + Rows(sheet.settings);
+    }
+    html += QStringLiteral("</table><h3>Settings</h3>");
+    if (!sheet.settingsNote.empty())
+        html += QStringLiteral("<p>%1</p>").arg(Escaped(sheet.settingsNote));
+    html += Rows(sheet.settings);
+    if (!sheet.unsent.empty())
+        html += QStringLiteral(
+                    "<h3>Edits not sent</h3><p>Changed in the dialog, not sent: the "
+                    "instrument still holds the settings above.</p>") +
+                Rows(sheet.unsent, QStringLiteral(" (not sent)"));
     html += QStringLiteral("<h3>Live values</h3>");
     if (!sheet.live.empty()) html += Rows(sheet.live);
     if (!sheet.liveNote.empty()) html += QStringLiteral("<p>%1</p>").arg(Escaped(sheet.liveNote));
     return html;
+}
+
+QString PageFooter(int page, int pages) {
+    return QStringLiteral("Page %1 of %2").arg(page).arg(pages);
+}
+
+int WriteReportPages(const ReportSheet& sheet, QPdfWriter& writer) {
+    QTextDocument document;
+    // Laid out in the writer's own units, so that point sizes mean points
+    // on paper.
+    document.documentLayout()->setPaintDevice(&writer);
+    QFont font = document.defaultFont();
+    font.setPointSizeF(10.0);
+    document.setDefaultFont(font);
+    document.setHtml(ReportHtml(sheet));
+    const QRectF paper = writer.pageLayout().paintRectPixels(writer.resolution());
+    // A line at the foot of each page for its number, when there is more
+    // than one.
+    const QFontMetricsF metrics(font, &writer);
+    const double footer = metrics.height() * 2;
+    document.setPageSize(paper.size());
+    if (document.pageCount() > 1)
+        document.setPageSize(QSizeF(paper.width(), paper.height() - footer));
+    const int pages = document.pageCount();
+    const double pageHeight = document.pageSize().height();
+
+    QPainter painter(&writer);
+    if (!painter.isActive()) return 0;
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) writer.newPage();
+        painter.save();
+        painter.translate(0, -page * pageHeight);
+        document.drawContents(&painter, QRectF(0, page * pageHeight, paper.width(), pageHeight));
+        painter.restore();
+        if (pages > 1) {
+            painter.setFont(font);
+            painter.drawText(QRectF(0, paper.height() - footer, paper.width(), footer),
+                             Qt::AlignHCenter | Qt::AlignBottom, PageFooter(page + 1, pages));
+        }
+    }
+    painter.end();
+    return pages;
 }
 
 bool WriteReportPdf(const ReportSheet& sheet, const std::string& path, std::string& error) {
@@ -70,28 +127,10 @@ bool WriteReportPdf(const ReportSheet& sheet, const std::string& path, std::stri
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         writer.setTitle(QStringLiteral("Commissioning record"));
         writer.setCreator(QStringLiteral("Vantrel"));
-
-        QTextDocument document;
-        // Laid out in the writer's own units, so that point sizes mean
-        // points on paper.
-        document.documentLayout()->setPaintDevice(&writer);
-        document.setHtml(ReportHtml(sheet));
-        const QRectF page = writer.pageLayout().paintRectPixels(writer.resolution());
-        document.setPageSize(page.size());
-        // One page: a long record is set in a smaller type until it fits.
-        QFont font = document.defaultFont();
-        for (double size = 10.0; size > 3.0; size *= 0.9) {
-            font.setPointSizeF(size);
-            document.setDefaultFont(font);
-            if (document.pageCount() <= 1) break;
-        }
-        QPainter painter(&writer);
-        if (!painter.isActive()) {
+        if (WriteReportPages(sheet, writer) == 0) {
             error = "the PDF writer did not start";
             return false;
         }
-        document.drawContents(&painter, QRectF(QPointF(0, 0), page.size()));
-        painter.end();
     }
     return vantrel::WriteTextFile(path, pdf.toStdString(), error);
 }

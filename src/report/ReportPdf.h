@@ -1,6 +1,7 @@
 #pragma once
-// The commissioning report as a one-page PDF, drawn with Qt's text layout
-// and PDF writer (Qt GUI only, no widgets). The command line has no
+// The commissioning report as a PDF, drawn with Qt's text layout and PDF
+// writer (Qt GUI only, no widgets); a report longer than a page is numbered
+// "Page 1 of 2" at the foot of each page. The command line has no
 // application object: one on the offscreen platform is made for the call.
 #include <QString>
 #include <string>
@@ -9,6 +10,12 @@
 
 // The report as the rich text laid out on the page.
 QString ReportHtml(const ReportSheet& sheet);
+// The line at the foot of page `page` (from 1) of `pages`.
+QString PageFooter(int page, int pages);
+// Draws the report on the writer's pages; the number of pages, 0 when the
+// writer did not start.
+class QPdfWriter;
+int WriteReportPages(const ReportSheet& sheet, QPdfWriter& writer);
 // Writes the report to `path` (through a temporary file); false with the
-// reason in `error`. A sheet too long for one page is set smaller.
+// reason in `error`.
 bool WriteReportPdf(const ReportSheet& sheet, const std::string& path, std::string& error);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "devices/DriverContext.h"
 #include "devices/RecordAccess.h"
@@ -29,6 +30,12 @@ public:
     // the window knows: the settings as the model's dialog shows them and the
     // live values of one poll. The default leaves the sheet as it is.
     virtual void CompleteReport(const RecordAccess& /*record*/, ReportSheet& /*sheet*/) {}
+    // Adds to the report the settings whose `edited` values (the dialog's)
+    // show otherwise than `held` (what the instrument holds): edits not
+    // sent. The default adds none.
+    virtual void AddUnsentEdits(const RecordAccess& /*held*/,
+                                const std::vector<FieldValue>& /*edited*/, ReportSheet& /*sheet*/) {
+    }
     // Runs `window` talking to another port of the instrument ("network"):
     // in demo mode the port joins that port's simulator meanwhile. A real
     // instrument is re-cabled by the user, so the default just runs it.

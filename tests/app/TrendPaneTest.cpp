@@ -169,6 +169,7 @@ TEST_F(MainWindowTest, AReportGetsTheDialogsViewOfTheSettingsAndOnePoll) {
     record.KFactor = 2.5;
     RecordAccessOf<BirchRecord> access(record);
     ReportSheet sheet;
+    w.askReportDetails = [](ReportDetails&) { return false; };
     w.CompleteReport(access, sheet);
     ASSERT_FALSE(sheet.settings.empty());
     bool kShown = false;
@@ -177,7 +178,7 @@ TEST_F(MainWindowTest, AReportGetsTheDialogsViewOfTheSettingsAndOnePoll) {
             kShown = true;
     EXPECT_TRUE(kShown);
     ASSERT_FALSE(sheet.live.empty()) << sheet.liveNote;
-    EXPECT_EQ(sheet.live[0].first, "FlowRate");
+    EXPECT_EQ(sheet.live[0].first, "Flow Rate") << "the page's label";
     EXPECT_NE(sheet.live[0].second.find(' '), std::string::npos) << "the value with its unit";
     EXPECT_TRUE(sheet.liveNote.empty());
 }

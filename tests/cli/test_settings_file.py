@@ -1,6 +1,6 @@
 """get --save / set --file: a settings file written from one instrument and
 written into another; files of another model and damaged files send
-nothing; report --pdf writes a one-page commissioning record."""
+nothing; report --pdf writes a commissioning record."""
 
 import json
 import os
@@ -65,6 +65,14 @@ class SettingsFile(clitest.CliTestCase):
             data = f.read()
         self.assertTrue(data.startswith(b"%PDF-"))
         self.assertEqual(len(re.findall(rb"/Type\s*/Page\b", data)), 1)
+
+    def test_report_takes_the_tag_and_technician(self):
+        pdf = os.path.join(self.tmp, "tagged.pdf")
+        result = self.cli("report", "--model", "dune", "--demo", "--pdf", pdf,
+                          "--tag", "Plant room, FT-101", "--technician", "J. Smith")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(pdf, "rb") as f:
+            self.assertTrue(f.read().startswith(b"%PDF-"))
 
     def test_report_needs_its_file(self):
         result = self.cli("report", "--model", "cedar", "--demo")

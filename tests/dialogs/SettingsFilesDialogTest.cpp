@@ -6,8 +6,10 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "DialogBench.h"
 #include "dialogs/CConfigBirchDlg.h"
@@ -19,11 +21,30 @@ namespace {
 
 using Dialog = CConfigBirchDlg;
 
+// The K factor of a record or of a list of its values.
+std::optional<double> KOf(const RecordAccess& record,
+                          const std::vector<FieldValue>* values = nullptr) {
+    for (std::size_t i = 0; i < record.FieldCount(); ++i)
+        if (record.FieldName(i) == "KFactor")
+            return std::get<double>(values ? (*values)[i] : record.Get(i));
+    return std::nullopt;
+}
+
 class NamedMainWindow : public FakeMainWindow {
 public:
     using FakeMainWindow::FakeMainWindow;
     RecordIdentity identity{"Birch", ""};
     RecordIdentity Identity() override { return identity; }
+    // What the report was given: the record's K, and the edits' K.
+    std::optional<double> reportedK;
+    std::optional<double> editedK;
+    void CompleteReport(const RecordAccess& record, ReportSheet&) override {
+        reportedK = KOf(record);
+    }
+    void AddUnsentEdits(const RecordAccess& held, const std::vector<FieldValue>& edited,
+                        ReportSheet&) override {
+        editedK = KOf(held, &edited);
+    }
 };
 
 struct SettingsFilesTest : ::testing::Test {
@@ -136,6 +157,24 @@ TEST_F(SettingsFilesTest, TheReportIsAOnePagePdf) {
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
     const QRegularExpression page(QStringLiteral("/Type\\s*/Page\\b"));
     EXPECT_EQ(QString::fromLatin1(pdf.data(), static_cast<qsizetype>(pdf.size())).count(page), 1);
+}
+
+TEST_F(SettingsFilesTest, TheReportHoldsWhatTheInstrumentHoldsAndTheEditsNotSentApart) {
+    Open();
+    auto* k = dialog->ControlAs<QLineEdit>(Dialog::kKFactorId);
+    ASSERT_NE(k, nullptr);
+    const double held = k->text().toDouble();
+    ASSERT_NE(held, 2.5);
+    k->setText("2.5");
+    Choose(Path("report.pdf"));
+    Click(Dialog::kReportId);
+    EXPECT_TRUE(bench.messages.boxes.empty());
+    ASSERT_TRUE(main.reportedK);
+    EXPECT_NEAR(*main.reportedK, held, 1e-6) << "the instrument's K, not the edit";
+    ASSERT_TRUE(main.editedK) << "the edits go to the report apart";
+    EXPECT_EQ(*main.editedK, 2.5);
+    EXPECT_TRUE(bench.sent.empty()) << "nothing sent";
+    EXPECT_EQ(k->text(), "2.5") << "the dialog keeps the edit";
 }
 
 }  // namespace

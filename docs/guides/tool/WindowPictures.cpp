@@ -1,11 +1,14 @@
 #include "WindowPictures.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
 
+#include "app/CTrafficMonitor.h"
+#include "app/CTrendPane.h"
 #include "app/CVantrelDlg.h"
 #include "app/MenuCommands.h"
 #include "app/pages/CPageView.h"
@@ -90,6 +93,30 @@ QImage PictureOfModal(CVantrelDlg& window, int command) {
     return picture;
 }
 
+// Pictures the pane the View menu's `command` opens, at its default size,
+// after a minute of polls; closes it again.
+QImage PictureOfPane(CVantrelDlg& window, vantrel::VirtualClock& clock, int command) {
+    QAction* item = window.CommandAction(command);
+    if (!item) return {};
+    item->trigger();
+    for (int i = 0; i < 12; ++i) {
+        clock.sleep(std::chrono::seconds(5));
+        window.OnPollButton();
+        QCoreApplication::processEvents();
+    }
+    QWidget* pane = nullptr;
+    if (command == kCmdTrafficMonitor && window.TrafficMonitor()) {
+        window.TrafficMonitor()->Refresh();
+        pane = window.TrafficMonitor();
+    } else if (command == kCmdTrend) {
+        pane = window.TrendPane();
+    }
+    QCoreApplication::processEvents();
+    const QImage picture = pane ? pane->grab().toImage() : QImage();
+    item->trigger();
+    return picture;
+}
+
 }  // namespace
 
 bool TakeWindowPictures(std::map<QString, QImage>& pictures) {
@@ -120,6 +147,18 @@ bool TakeWindowPictures(std::map<QString, QImage>& pictures) {
                 ok = false;
             }
             pictures[QString::fromLatin1(shot.name)] = picture;
+        }
+        // The panes, beside the Dune's page.
+        window.OnCommand(InfoOf(Model::Dune).command);
+        window.Page().SelectOption(QStringLiteral("ProtocolSelect"), 0);
+        for (const auto& [name, command] :
+             {std::pair{"traffic-monitor", kCmdTrafficMonitor}, std::pair{"trend", kCmdTrend}}) {
+            const QImage picture = PictureOfPane(window, clock, command);
+            if (picture.isNull()) {
+                std::fprintf(stderr, "make_guides: no picture of %s\n", name);
+                ok = false;
+            }
+            pictures[QString::fromLatin1(name)] = picture;
         }
         for (const auto& box : boxes.boxes)
             std::fprintf(stderr, "make_guides: note: a box said \"%s\"\n", qPrintable(box.text));

@@ -20,10 +20,12 @@
 namespace {
 
 // The offscreen platform says for every window that it cannot size it to
-// its hints; that is no news for pictures.
+// its hints, and that it cannot raise a pane's window; that is no news for
+// pictures.
 void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (message.contains(QLatin1String("propagateSizeHints")) ||
-        message.contains(QLatin1String("XDG_RUNTIME_DIR")))
+        message.contains(QLatin1String("XDG_RUNTIME_DIR")) ||
+        message.contains(QLatin1String("does not support raise()")))
         return;
     std::fprintf(stderr, "%s%s\n", type == QtDebugMsg ? "" : "make_guides: ", qPrintable(message));
 }

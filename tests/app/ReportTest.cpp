@@ -1,0 +1,93 @@
+// The commissioning report from the window: the connection named as the
+// command line names it ("demo simulator" in demo mode), the tag and
+// technician asked with what was given last time and kept in the settings
+// store, and a record longer than a page numbered page by page.
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "AppTestSupport.h"
+#include "devices/CBirchDevice.h"
+#include "platform/TextFile.h"
+#include "report/ReportPdf.h"
+
+using namespace apptest;
+
+namespace {
+
+int PagesOf(const std::string& path) {
+    std::string pdf, error;
+    EXPECT_TRUE(vantrel::ReadTextFile(path, pdf, error)) << error;
+    const QRegularExpression page(QStringLiteral("/Type\\s*/Page\\b"));
+    return static_cast<int>(
+        QString::fromLatin1(pdf.data(), static_cast<qsizetype>(pdf.size())).count(page));
+}
+
+TEST_F(MainWindowTest, AReportNamesTheDemoSimulatorAndRemembersTheSiteDetails) {
+    MainWindowEnvironment env = Environment();
+    env.demo = true;
+    CVantrelDlg& w = Start(env);
+    Select(Model::Birch);
+    EXPECT_NE(w.StatusText(1).indexOf("COM"), -1) << "the status bar keeps its own text";
+
+    std::vector<ReportDetails> asked;
+    w.askReportDetails = [&](ReportDetails& details) {
+        asked.push_back(details);
+        details = {"Boiler room 2, FT-101", "J. Smith"};
+        return true;
+    };
+    BirchRecord record;
+    RecordAccessOf<BirchRecord> access(record);
+    ReportSheet sheet;
+    w.CompleteReport(access, sheet);
+    EXPECT_EQ(sheet.port, "demo simulator @ 1200bps");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].tag, "") << "nothing given before";
+    EXPECT_EQ(asked[0].technician, "");
+    EXPECT_EQ(sheet.tag, "Boiler room 2, FT-101");
+    EXPECT_EQ(sheet.technician, "J. Smith");
+
+    // The next report offers what was given; a cancelled question keeps it.
+    w.askReportDetails = [&](ReportDetails& details) {
+        asked.push_back(details);
+        details = {"changed", "changed"};
+        return false;
+    };
+    ReportSheet next;
+    w.CompleteReport(access, next);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].tag, "Boiler room 2, FT-101");
+    EXPECT_EQ(asked[1].technician, "J. Smith");
+    EXPECT_EQ(next.technician, "J. Smith");
+    EXPECT_EQ(ScratchSettings::Key().ReadString("ReportTechnician", ""), "J. Smith");
+    // The live values under the page's labels.
+    ASSERT_FALSE(next.live.empty()) << next.liveNote;
+    EXPECT_EQ(next.live[0].first, "Flow Rate");
+}
+
+TEST(ReportPdf, ARecordLongerThanAPageIsNumberedPageByPage) {
+    QTemporaryDir dir;
+    ReportSheet sheet;
+    sheet.identity = {"Dune", "net"};
+    sheet.tag = "Plant room";
+    sheet.technician = "J. Smith";
+    for (int i = 0; i < 12; ++i) sheet.settings.emplace_back("Setting " + std::to_string(i), "1");
+    std::string error;
+    const std::string shortPath = dir.filePath("short.pdf").toStdString();
+    ASSERT_TRUE(WriteReportPdf(sheet, shortPath, error)) << error;
+    EXPECT_EQ(PagesOf(shortPath), 1);
+
+    for (int i = 12; i < 160; ++i) sheet.settings.emplace_back("Setting " + std::to_string(i), "1");
+    sheet.unsent.emplace_back("K", "2.500000");
+    const std::string longPath = dir.filePath("long.pdf").toStdString();
+    ASSERT_TRUE(WriteReportPdf(sheet, longPath, error)) << error;
+    EXPECT_GE(PagesOf(longPath), 3) << "set at a readable size, over several pages";
+    EXPECT_EQ(PageFooter(2, 3), "Page 2 of 3");
+
+    const QString html = ReportHtml(sheet);
+    for (const char* shown : {"Tag / location", "Plant room", "Technician", "J. Smith",
+                              "Edits not sent", "2.500000 (not sent)"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(shown))) << shown;
+    EXPECT_FALSE(html.contains("Serial number")) << "no line for a serial number not known";
+}
+
+}  // namespace
