@@ -6,6 +6,7 @@
 #include "cli/CliJournal.h"
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
+#include "models/RecordJournal.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ int RunClear(const CliArgs& args) {
         const PollOutcome before = binding.poll(state.Context(port), *target->variant);
         if (!before.Failed()) {
             journal.TakeIdentity(before.recordJson);
-            journal.Intent().totalsBefore = RecordJsonValues(
-                before.recordJson,
-                [](std::string_view name) { return name.find("Total") != std::string_view::npos; });
+            journal.Intent().totalsBefore = RecordJsonValuesNamed(before.recordJson, "Total");
         }
         journal.Begin();
     }

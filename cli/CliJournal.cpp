@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "devices/RecordField.h"
-#include "settingsfile/JsonReader.h"
+#include "models/RecordJournal.h"
 
 namespace {
 
@@ -18,35 +17,7 @@ void WarnOnce(const std::string& why) {
                  why.c_str());
 }
 
-std::string ValueJson(const JsonValue& value) {
-    switch (value.kind) {
-        case JsonValue::Kind::Null:
-            return "null";
-        case JsonValue::Kind::Bool:
-            return value.boolean ? "true" : "false";
-        case JsonValue::Kind::Number:
-            return value.text;
-        case JsonValue::Kind::String:
-            return JsonQuoted(value.text);
-        default:
-            return {};
-    }
-}
-
 }  // namespace
-
-JournalValues RecordJsonValues(const std::string& recordJson, bool (*keep)(std::string_view name)) {
-    JournalValues values;
-    std::string error;
-    const auto record = ParseJson(recordJson, error);
-    if (!record || record->kind != JsonValue::Kind::Object) return values;
-    for (const JsonMember& member : record->members) {
-        if (!keep(member.name)) continue;
-        const std::string json = ValueJson(member.value);
-        if (!json.empty()) values.emplace_back(member.name, json);
-    }
-    return values;
-}
 
 CliJournal::CliJournal(std::string operation, const CliTarget& target, const CSerialPort& port)
     : enabled_(ChangeJournal::Enabled()), journal_(ChangeJournal::DefaultFolder()) {
@@ -62,16 +33,7 @@ CliJournal::CliJournal(std::string operation, const CliTarget& target, const CSe
 }
 
 void CliJournal::TakeIdentity(const std::string& recordJson) {
-    const JournalValues identity = RecordJsonValues(recordJson, [](std::string_view name) {
-        return name == "Version" || name == "SerialNumber" || name == "N2Address";
-    });
-    for (const auto& [name, json] : identity) {
-        const bool quoted = json.size() >= 2 && json.front() == '"';
-        const std::string text = quoted ? json.substr(1, json.size() - 2) : json;
-        if (name == "Version") intent_.instrumentVersion = text;
-        if (name == "SerialNumber") intent_.serialNumber = text;
-        if (name == "N2Address") intent_.n2Address = text;
-    }
+    TakeJournalIdentity(intent_, recordJson);
 }
 
 void CliJournal::Begin() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/CliOptions.h"
+#include "cli/SettingsCommands.h"
 #include "journal/ChangeJournal.h"
 
 class CliJournal {
@@ -31,6 +32,22 @@ private:
     std::string id_;
 };
 
-// The members of a record's JSON whose names `keep` accepts, as journal
-// values (the JSON of each value as it stands).
-JournalValues RecordJsonValues(const std::string& recordJson, bool (*keep)(std::string_view name));
+// A set's change journal entry: the intent as the set is about to write, the
+// outcome when it has ended.
+class JournalSetWatch final : public SetWatch {
+public:
+    explicit JournalSetWatch(CliJournal& journal) : journal_(journal) {}
+    void Writing(const Values& found, const Values& sending,
+                 const std::string& foundJson) override {
+        journal_.TakeIdentity(foundJson);
+        journal_.Intent().asFound = found;
+        journal_.Intent().sent = sending;
+        journal_.Begin();
+    }
+    void Written(const std::string& result, const Values& left) override {
+        journal_.Finish(result, left);
+    }
+
+private:
+    CliJournal& journal_;
+};

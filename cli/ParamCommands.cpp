@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/CliJournal.h"
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "cli/SettingsCommands.h"
@@ -79,11 +80,11 @@ int RunGet(const CliArgs& given) {
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port, "Get");
     CliDriverState state{.n2Address = target->n2Address};
-    const int result =
-        savePath ? SaveSettings(BindingOf(*target->model), *target->variant, state.Context(port),
-                                *savePath, std::cout, std::cerr)
-                 : GetSettings(BindingOf(*target->model), *target->variant, state.Context(port),
-                               target->json, std::cout, std::cerr);
+    const int result = savePath
+                           ? SaveSettings(BindingOf(*target->model), *target->variant,
+                                          state.Context(port), *savePath, std::cout, std::cerr)
+                           : GetSettings(BindingOf(*target->model), *target->variant,
+                                         state.Context(port), target->json, std::cout, std::cerr);
     port.SetExchangeResult(result);
     return result;
 }
@@ -121,11 +122,13 @@ int RunSet(const CliArgs& given) {
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port, "Set");
     CliDriverState state{.n2Address = target->n2Address};
+    CliJournal journal(filePath ? "set-file" : "set", *target, port);
+    JournalSetWatch watch(journal);
     const int result =
         filePath ? SetSettingsFromFile(binding, *target->variant, state.Context(port), fileText,
-                                       target->rest, std::cout, std::cerr)
+                                       target->rest, std::cout, std::cerr, &watch)
                  : SetSettings(binding, *target->variant, state.Context(port), target->rest,
-                               std::cout, std::cerr);
+                               std::cout, std::cerr, &watch);
     port.SetExchangeResult(result);
     return result;
 }

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "models/RecordJournal.h"
 #include "models/SettingsRecordAccess.h"
 #include "platform/ShownText.h"
 #include "platform/TextFile.h"
@@ -214,15 +215,28 @@ int GetSettings(const ModelBinding& model, const ModelVariant& variant,
 
 namespace {
 
+// Tells the watch, if any, how a set ended.
+struct WatchEnd {
+    SetWatch* watch;
+    void operator()(const std::string& result, const SetWatch::Values& left = {}) const {
+        if (watch) watch->Written(result, left);
+    }
+};
+
 // The last steps of every set: the dialog's checks, the write, and the
-// read-back that confirms it.
+// read-back that confirms it. `found` is what the instrument held.
 int WriteAndConfirm(const ModelBinding& model, const ModelVariant& variant,
-                    const DriverContext& context, const SettingsRecord& record, std::ostream& out,
-                    std::ostream& err) {
+                    const DriverContext& context, const SettingsRecord& record,
+                    const std::string& foundJson, std::ostream& out, std::ostream& err,
+                    SetWatch* watch) {
     if (const auto problem = Refusal(record)) {
         err << *problem << "; nothing was sent\n";
         return 1;
     }
+    if (watch)
+        watch->Writing(SettingsJournalValues(record, foundJson), SettingsJournalValues(record),
+                       foundJson);
+    const WatchEnd end{watch};
     // A write that stopped (a refused N2 write, a unit that did not answer
     // the read it needs first) is a failure: what came after was never sent,
     // whatever a read-back would find.
@@ -231,15 +245,25 @@ int WriteAndConfirm(const ModelBinding& model, const ModelVariant& variant,
     if (record.WriteClearsTotals())
         err << "note: the total units change, so the totals are cleared with the write\n";
     const int written = record.Write(context, NoProgress()).result;
-    if (sent && !context.port->IsOpen() && ReportInterruptedWrite(record, sent->bytes, err))
+    if (sent && !context.port->IsOpen() && ReportInterruptedWrite(record, sent->bytes, err)) {
+        end("interrupted: the line to the instrument was lost during the write");
         return 1;
+    }
     if (written != 0) {
         err << kWriteRefused << "\n";
+        end("failed: the instrument refused the write");
         return 1;
     }
     auto readBack = model.settings(variant);
-    if (!ReadRecord(*readBack, context, err, "written, but the read-back failed: ")) return 1;
-    if (ReportReadBack(record, *readBack, err) > 0) return 1;
+    if (!ReadRecord(*readBack, context, err, "written, but the read-back failed: ")) {
+        end("written, but the read-back failed");
+        return 1;
+    }
+    if (ReportReadBack(record, *readBack, err) > 0) {
+        end("written, but some settings did not stick", SettingsJournalValues(*readBack));
+        return 1;
+    }
+    end("done", SettingsJournalValues(*readBack));
     out << "Parameters loaded and read back:\n";
     PrintSettings(*readBack, out);
     return 0;
@@ -249,14 +273,15 @@ int WriteAndConfirm(const ModelBinding& model, const ModelVariant& variant,
 
 int SetSettings(const ModelBinding& model, const ModelVariant& variant,
                 const DriverContext& context, const std::vector<std::string>& args,
-                std::ostream& out, std::ostream& err) {
+                std::ostream& out, std::ostream& err, SetWatch* watch) {
     auto record = RecordOf(model, variant, err);
     if (!record) return 2;
     const auto assignments = ParseAssignments(*record, args, err);
     if (!assignments) return 2;
     if (!ReadRecord(*record, context, err)) return 1;
+    const std::string foundJson = record->Json();
     for (const auto& a : *assignments) record->Set(a.field, a.value);
-    return WriteAndConfirm(model, variant, context, *record, out, err);
+    return WriteAndConfirm(model, variant, context, *record, foundJson, out, err, watch);
 }
 
 int SaveSettings(const ModelBinding& model, const ModelVariant& variant,
@@ -286,14 +311,15 @@ bool CheckSettingsFile(const ModelBinding& model, const ModelVariant& variant,
 
 int SetSettingsFromFile(const ModelBinding& model, const ModelVariant& variant,
                         const DriverContext& context, const std::string& text,
-                        const std::vector<std::string>& args, std::ostream& out,
-                        std::ostream& err) {
+                        const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                        SetWatch* watch) {
     auto record = RecordOf(model, variant, err);
     if (!record) return 2;
     const auto assignments = ParseAssignments(*record, args, err);
     if (!assignments) return 2;
     if (!ReadRecord(*record, context, err)) return 1;
     const std::vector<FieldValue> instrument = FieldValues(*record);
+    const std::string foundJson = record->Json();
     const SnapshotLoad load = LoadSnapshot(text, IdentityOf(model.model, variant), *record);
     if (!load.loaded) {
         err << load.error << "\n";
@@ -310,7 +336,7 @@ int SetSettingsFromFile(const ModelBinding& model, const ModelVariant& variant,
     }
     for (const auto& d : differences)
         out << "  " << d.field << ": " << d.before << " -> " << d.after << "\n";
-    return WriteAndConfirm(model, variant, context, *record, out, err);
+    return WriteAndConfirm(model, variant, context, *record, foundJson, out, err, watch);
 }
 
 namespace {

@@ -5,11 +5,24 @@
 // checks them, written with the model's driver and confirmed by reading back.
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "models/ModelBinding.h"
 
 class CSerialPort;
+
+// Told about a set around its write (the change journal): the settings the
+// instrument held as found and those about to go out, as JSON values by
+// field name, with the record read as JSON; then how it ended and the
+// settings read back (empty when none were).
+struct SetWatch {
+    using Values = std::vector<std::pair<std::string, std::string>>;
+    virtual ~SetWatch() = default;
+    virtual void Writing(const Values& found, const Values& sending,
+                         const std::string& foundJson) = 0;
+    virtual void Written(const std::string& result, const Values& left) = 0;
+};
 
 // Exit codes: 0 done; 1 no answer, a refused change or a setting that did
 // not stick; 2 usage (unknown field, bad value, a model without settings).
@@ -18,7 +31,7 @@ int GetSettings(const ModelBinding& model, const ModelVariant& variant,
                 const DriverContext& context, bool json, std::ostream& out, std::ostream& err);
 int SetSettings(const ModelBinding& model, const ModelVariant& variant,
                 const DriverContext& context, const std::vector<std::string>& assignments,
-                std::ostream& out, std::ostream& err);
+                std::ostream& out, std::ostream& err, SetWatch* watch = nullptr);
 
 // get --save: the record read, written to `path` as a settings file.
 int SaveSettings(const ModelBinding& model, const ModelVariant& variant,
@@ -31,7 +44,7 @@ int SaveSettings(const ModelBinding& model, const ModelVariant& variant,
 int SetSettingsFromFile(const ModelBinding& model, const ModelVariant& variant,
                         const DriverContext& context, const std::string& text,
                         const std::vector<std::string>& assignments, std::ostream& out,
-                        std::ostream& err);
+                        std::ostream& err, SetWatch* watch = nullptr);
 // Whether `text` is a settings file of the variant, before anything is
 // opened; false with the reason in `err`.
 bool CheckSettingsFile(const ModelBinding& model, const ModelVariant& variant,

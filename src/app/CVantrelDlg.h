@@ -103,6 +103,7 @@ public:
     DriverContext MakeDriverContext() override;
     bool IsDeviceProtocol(char letter) override;
     RecordIdentity Identity() override;
+    std::pair<std::string, std::string> Connection() override;
     void CompleteReport(const RecordAccess& record, ReportSheet& sheet) override;
     void AddUnsentEdits(const RecordAccess& held, const std::vector<FieldValue>& edited,
                         ReportSheet& sheet) override;

@@ -5,11 +5,18 @@
 #include "app/CVantrelDlg.h"
 #include "models/ReportContent.h"
 #include "models/SettingsRecordAccess.h"
+#include "platform/PortMap.h"
 
 RecordIdentity CVantrelDlg::Identity() {
     const auto model = CurrentModel();
     if (!model) return {};
     return IdentityOf(*model, CurrentVariant());
+}
+
+std::pair<std::string, std::string> CVantrelDlg::Connection() {
+    if (IsDemo()) return {"demo simulator", ""};
+    return {"COM" + std::to_string(portNumber_),
+            vantrel::PortMap().PathFor(portNumber_).value_or(std::string())};
 }
 
 void CVantrelDlg::CompleteReport(const RecordAccess& record, ReportSheet& sheet) {

@@ -4,10 +4,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "devices/ReadRetry.h"
 #include "devices/ReplyHelpers.h"
 #include "dialogs/CTwoPaneStatusBar.h"
+#include "dialogs/SendJournal.h"
 #include "rules/EntryChecks.h"
 #include "rules/NumberText.h"
 #include "serial/CSerialPort.h"
@@ -227,8 +229,15 @@ void CParameterDialogBase::Send() {
     if (PortAvailable(context)) {
         CSerialPort::ExchangeGuard guard(*context.port, "Send");
         holdingPort_ = true;
+        // The change journal has the intent on disk before the first byte.
+        std::optional<SendJournal> journal;
+        if (settings_) {
+            journal.emplace(Main(), *settings_);
+            journal->Begin();
+        }
         const WriteResult written = WriteRecord(context);
         if (written.stoppedBeforeWrite) {
+            if (journal) journal->Finish("stopped before the write", false);
             WriteStopped(written.result);
             holdingPort_ = false;
             SetStatus(kIdle);
@@ -240,6 +249,11 @@ void CParameterDialogBase::Send() {
             Messages().Show(this, kWriteFailedText, QStringLiteral("Error"), MsgButtons::Ok,
                             MsgIcon::None);
         readBack = ReadBack();
+        if (journal)
+            journal->Finish(written.result != 0 ? "failed: the instrument refused the write"
+                            : readBack == 0     ? "done"
+                                                : "written, but the read-back failed",
+                            readBack == 0);
         holdingPort_ = false;
     } else {
         readBack = ReadBack();

@@ -64,6 +64,9 @@ public:
     FieldValue Get(std::size_t field) const override = 0;
     void Set(std::size_t field, const FieldValue& value) override = 0;
     virtual std::string Json() const = 0;
+    // The record as the last successful read found it, as JSON; empty before
+    // the first (what the change journal keeps as found).
+    virtual std::string FoundJson() const { return {}; }
 
     // Why the model's parameter dialog would refuse to send this record;
     // none when it would send it. Besides the dialog's own checks, every
@@ -173,6 +176,7 @@ public:
         FieldsOf<Record>()[field].set(record_, value);
     }
     std::string Json() const override { return RecordJson(record_); }
+    std::string FoundJson() const override { return read_ ? RecordJson(*read_) : std::string(); }
     std::optional<std::string> Check() const override {
         if (auto problem = View::Check(record_, Device(DriverContext{}))) return problem;
         for (const auto& field : FieldsOf<Record>()) {

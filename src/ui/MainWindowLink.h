@@ -4,7 +4,9 @@
 // window implements it; dialog tests hand in a small fake.
 #include <QString>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "devices/DriverContext.h"
@@ -26,6 +28,9 @@ public:
     // The model and variant the window talks to, as settings files and
     // reports name them; empty in a window that does not say.
     virtual RecordIdentity Identity() { return {}; }
+    // The connection as the change journal names it: "COM3" with its device
+    // path, or "demo simulator" with none; empty in a window that does not say.
+    virtual std::pair<std::string, std::string> Connection() { return {}; }
     // Adds to a report of `record` (a record of the current model) what only
     // the window knows: the settings as the model's dialog shows them and the
     // live values of one poll. The default leaves the sheet as it is.

@@ -3,8 +3,11 @@
 
 #include <QApplication>
 
+#include "tests/support/PrivateDataFolder.h"
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const PrivateDataFolder data;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

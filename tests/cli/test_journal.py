@@ -6,6 +6,8 @@ journal off."""
 import glob
 import json
 import os
+import signal
+import subprocess
 
 import clitest
 
@@ -39,6 +41,43 @@ class Journal(clitest.CliTestCase):
         self.assertEqual(text.returncode, 0, text.stderr)
         self.assertIn("clear  Dune", text.stdout)
         self.assertIn("before the clear", text.stdout)
+
+    def journal_text(self):
+        paths = glob.glob(os.path.join(self.tmp, "data", "Vantrel", "journal-*.jsonl"))
+        if not paths:
+            return ""
+        with open(paths[0]) as f:
+            return f.read()
+
+    def test_a_set_keeps_what_was_found_sent_and_left(self):
+        result = self.cli("set", "--model", "alder", "--demo", "KFactor=2.5")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        (entry,) = self.history()[0]
+        self.assertEqual((entry["operation"], entry["result"]), ("set", "done"))
+        self.assertEqual(entry["sent"]["KFactor"], 2.5)
+        self.assertEqual(entry["asLeft"]["KFactor"], 2.5)
+        self.assertNotEqual(entry["asFound"]["KFactor"], 2.5)
+        self.assertEqual(set(entry["asFound"]), set(entry["sent"]))
+        # A set that changes nothing sends nothing and adds nothing.
+        result = self.cli("set", "--model", "alder", "--demo", "KFactor=%r" % entry["asFound"]["KFactor"])
+        self.assertEqual(len(self.history()[0]), 2)
+
+    def test_a_set_killed_during_its_write_reads_as_interrupted(self):
+        """The intent is on disk before the first byte of the write: kill
+        the command while the Grove Battery (300 bit/s) is being written."""
+        sim = self.start_sim("--model", "grovebattery")
+        child = subprocess.Popen(
+            [clitest.CLI, "set", "--model", "grovebattery", "--device", sim.path, "KFactor=3"],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(child.kill)
+        wrote = clitest.wait_until(lambda: '"event":"intent"' in self.journal_text(), 60)
+        child.send_signal(signal.SIGKILL)
+        child.wait(10)
+        self.assertTrue(wrote, "no intent was written")
+        (entry,) = self.history()[0]
+        self.assertEqual(entry["result"], "interrupted")
+        self.assertIsNone(entry["asLeft"])
+        self.assertEqual((entry["asFound"]["KFactor"], entry["sent"]["KFactor"]), (2.5, 3))
 
     def test_a_damaged_line_is_skipped_and_named(self):
         self.assertEqual(self.cli("clear", "--model", "grove", "--demo").returncode, 0)

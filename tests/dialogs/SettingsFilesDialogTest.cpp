@@ -13,6 +13,8 @@
 
 #include "DialogBench.h"
 #include "dialogs/CConfigBirchDlg.h"
+#include "journal/ChangeJournal.h"
+#include "journal/JournalReader.h"
 #include "platform/TextFile.h"
 #include "sim/models/BirchSimulator.h"
 #include "ui/FileDialogs.h"
@@ -175,6 +177,47 @@ TEST_F(SettingsFilesTest, TheReportHoldsWhatTheInstrumentHoldsAndTheEditsNotSent
     EXPECT_EQ(*main.editedK, 2.5);
     EXPECT_TRUE(bench.sent.empty()) << "nothing sent";
     EXPECT_EQ(k->text(), "2.5") << "the dialog keeps the edit";
+}
+
+}  // namespace
+
+namespace {
+
+const std::string* JournalValue(const JournalValues& values, const std::string& name) {
+    for (const auto& [field, value] : values)
+        if (field == name) return &value;
+    return nullptr;
+}
+
+// Send leaves one change journal entry: what the instrument held as found,
+// what went out, and what the read-back found; a Send the instrument refuses
+// says so in its entry.
+TEST_F(SettingsFilesTest, SendKeepsWhatWasFoundSentAndLeftInTheChangeJournal) {
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+    bench.instrument->kFactor = 8.25f;
+    Open();
+    dialog->SetText(Dialog::kKFactorId, QStringLiteral("3.5"));
+    Click(Dialog::kSendId);
+    EXPECT_EQ(bench.instrument->kFactor, 3.5f);
+
+    const JournalRead read = ReadJournal(ChangeJournal::DefaultFolder());
+    EXPECT_TRUE(read.skipped.empty());
+    ASSERT_EQ(read.entries.size(), 1u);
+    const JournalEntry& entry = read.entries[0];
+    EXPECT_EQ(entry.intent.operation, "send");
+    EXPECT_EQ(entry.intent.model, "Birch");
+    EXPECT_EQ(entry.Result(), "done");
+    ASSERT_TRUE(JournalValue(entry.intent.asFound, "KFactor"));
+    EXPECT_EQ(*JournalValue(entry.intent.asFound, "KFactor"), "8.25");
+    EXPECT_EQ(*JournalValue(entry.intent.sent, "KFactor"), "3.5");
+    ASSERT_TRUE(entry.outcome && JournalValue(entry.outcome->asLeft, "KFactor"));
+    EXPECT_EQ(*JournalValue(entry.outcome->asLeft, "KFactor"), "3.5");
+    EXPECT_EQ(entry.intent.asFound.size(), entry.intent.sent.size());
+    if (before.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", before);
 }
 
 }  // namespace

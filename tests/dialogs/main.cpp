@@ -5,9 +5,11 @@
 #include <QApplication>
 
 #include "serial/PumpMessages.h"
+#include "tests/support/PrivateDataFolder.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const PrivateDataFolder data;
     QApplication app(argc, argv);
     vantrel::SetPumpMessagesHook([] { QCoreApplication::processEvents(); });
     ::testing::InitGoogleTest(&argc, argv);
