@@ -12,6 +12,7 @@
 
 #include "journal/ChangeJournal.h"
 #include "journal/JournalReader.h"
+#include "tests/support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -23,14 +24,8 @@ std::chrono::system_clock::time_point FixedNow() {
 }
 
 struct ChangeJournalTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vantrel-journal-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    TestFolder folder{"vantrel-journal"};
+    const fs::path& dir = folder.path();
 
     ChangeJournal Journal() const {
         ChangeJournal journal(dir.string());

@@ -21,24 +21,21 @@
 
 #include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
+#include "tests/support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 struct CrashSafeWriteTest : ::testing::Test {
-    fs::path dir;
+    TestFolder folder{"vantrel-crashsafe"};
+    const fs::path& dir = folder.path();
     std::string target;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vantrel-crashsafe-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir);
         target = (dir / "settings.json").string();
         std::ofstream(target) << "old contents\n";
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     static std::string Contents(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);

@@ -10,6 +10,7 @@
 #include "platform/CSettingsKey.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextFile.h"
+#include "tests/support/TestFolder.h"
 
 namespace fs = std::filesystem;
 using vantrel::SettingsStore;
@@ -17,19 +18,13 @@ using vantrel::SettingsStore;
 namespace {
 
 struct StoreFixture : ::testing::Test {
-    fs::path dir;
+    TestFolder folder{"vantrel-store"};
+    const fs::path& dir = folder.path();
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vantrel-store-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
         SettingsStore::ResetUser();
     }
-    void TearDown() override {
-        SettingsStore::ResetUser();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { SettingsStore::ResetUser(); }
     CSettingsKey key() {
         CSettingsKey k;
         EXPECT_TRUE(k.SetRootKey(CSettingsKey::CurrentUser));
@@ -139,8 +134,8 @@ TEST_F(StoreFixture, AStoreBehindALinkIsFollowedAndOneThatIsNoFileIsLeftAlone) {
 // foreign one.
 TEST_F(StoreFixture, AStoreTooLargeToReadIsMovedAsideNotOverwritten) {
     fs::create_directories(dir / "Vantrel");
-    const std::string big = "Vantrel settings store 1\n" +
-                            std::string(vantrel::kMaxTextFileSize, '#') + "\n";
+    const std::string big =
+        "Vantrel settings store 1\n" + std::string(vantrel::kMaxTextFileSize, '#') + "\n";
     std::ofstream(dir / "Vantrel" / "settings.reg", std::ios::binary) << big;
     CSettingsKey k = key();
     EXPECT_EQ(k.ReadInt("LastDevice", 0), 0);

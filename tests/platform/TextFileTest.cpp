@@ -14,21 +14,16 @@
 
 #include "platform/FileTarget.h"
 #include "platform/TextFile.h"
+#include "tests/support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 struct TextFileTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vantrel-textfile-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    TestFolder folder{"vantrel-textfile"};
+    const fs::path& dir = folder.path();
+    void SetUp() override { fs::create_directories(dir); }
 
     std::string Path(const char* name) const { return (dir / name).string(); }
     static std::string Contents(const std::string& path) {
