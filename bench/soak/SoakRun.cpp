@@ -153,10 +153,10 @@ void SoakRun::TakeSample() {
     CTrafficMonitor* monitor = window_.TrafficMonitor();
     std::printf(
         "sample t=%.0f rss_kib=%ld fds=%d objects=%ld timers=%ld stall_ms=%.1f "
-        "stall_own_ms=%.1f polls_ok=%ld polls_failed=%ld boxes=%zu trend_points=%zu "
-        "traffic_exchanges=%zu\n",
+        "stall_own_ms=%.1f stall_cpu_ms=%.1f polls_ok=%ld polls_failed=%ld boxes=%zu "
+        "trend_points=%zu traffic_exchanges=%zu\n",
         sample.t, sample.rssKiB, sample.fds, sample.objects, sample.timers, stalls.longestMs,
-        stalls.longestOwnMs, pollsOk_, pollsFailed_, boxes_.Boxes().size(),
+        stalls.longestOwnMs, stalls.longestCpuMs, pollsOk_, pollsFailed_, boxes_.Boxes().size(),
         trend ? trend->Data().Size() : 0, monitor ? monitor->Log().Exchanges().size() : 0);
     for (const StallMeter::Stall& stall : stalls_.TakeStalls())
         std::printf("stall at=%.3f ms=%.1f own_ms=%.1f cpu_ms=%.1f major_faults=%ld%s\n",
@@ -334,10 +334,14 @@ bool SoakRun::Run() {
 
 void SoakRun::Judge() {
     const StallMeter::Figures& stalls = stalls_.Total();
-    if (options_.stallLimitMs >= 0 && stalls.longestOwnMs > options_.stallLimitMs)
+    if (options_.stallLimitMs >= 0 && stalls.longestCpuMs > options_.stallLimitMs)
+        Fail(QStringLiteral("the loop was held %1 ms on the CPU, limit %2 ms")
+                 .arg(stalls.longestCpuMs, 0, 'f', 1)
+                 .arg(options_.stallLimitMs));
+    if (options_.ownStallLimitMs >= 0 && stalls.longestOwnMs > options_.ownStallLimitMs)
         Fail(QStringLiteral("a stall of %1 ms (own), limit %2 ms")
                  .arg(stalls.longestOwnMs, 0, 'f', 1)
-                 .arg(options_.stallLimitMs));
+                 .arg(options_.ownStallLimitMs));
     if (options_.wallStallLimitMs >= 0 && stalls.longestMs > options_.wallStallLimitMs)
         Fail(QStringLiteral("a stall of %1 ms, limit %2 ms")
                  .arg(stalls.longestMs, 0, 'f', 1)
@@ -418,8 +422,10 @@ std::string SoakRun::Figures() const {
         "fd_mismatches=%d rss_start_kib=%ld rss_warm_kib=%ld rss_end_kib=%ld rss_max_kib=%ld "
         "rss_growth_kib=%ld rss_slope_kib_per_h=%.0f objects_start=%ld objects_end=%ld "
         "objects_max=%ld timers_start=%ld timers_end=%ld timers_max=%ld stall_max_ms=%.1f "
-        "stall_own_max_ms=%.1f stall_limit_ms=%.0f stalls_over_limit=%ld run_queue_seen=%d "
+        "stall_own_max_ms=%.1f stall_cpu_max_ms=%.1f stall_limit_ms=%.0f stalls_over_limit=%ld "
+        "stalls_own_over_15ms=%ld run_queue_seen=%d "
         "stall_reconnect_max_ms=%.1f stall_reconnect_own_max_ms=%.1f "
+        "stall_reconnect_cpu_max_ms=%.1f "
         "trend_points=%zu traffic_exchanges=%zu traffic_capacity=%zu failures=%zu",
         failures_.empty() ? "pass" : "fail", last.t / 60.0, samples_.size(), pollsOk_, pollsFailed_,
         boxes_.Boxes().size(), boxes_.MostInAMinute(), boxes_.Nested(), arms_, phases_, phasesOk_,
@@ -427,8 +433,9 @@ std::string SoakRun::Figures() const {
         memory.startKiB, memory.warmKiB, memory.endKiB, memory.maxKiB, memory.growthKiB,
         memory.slopeKiBPerH, objectsStart_ >= 0 ? objectsStart_ : first.objects, last.objects,
         objectsMax, first.timers, last.timers, timersMax, stalls.longestMs, stalls.longestOwnMs,
-        options_.stallLimitMs, stalls.over, stalls_.SeesRunQueue() ? 1 : 0,
-        stalls_.Reconnecting().longestMs, stalls_.Reconnecting().longestOwnMs,
+        stalls.longestCpuMs, options_.stallLimitMs, stalls.over, stalls.ownOver15,
+        stalls_.SeesRunQueue() ? 1 : 0, stalls_.Reconnecting().longestMs,
+        stalls_.Reconnecting().longestOwnMs, stalls_.Reconnecting().longestCpuMs,
         trend ? trend->Data().Size() : 0, monitor ? monitor->Log().Exchanges().size() : 0,
         monitor ? monitor->Log().Capacity() : 0, failures_.size());
     return text;

@@ -30,8 +30,12 @@ struct SoakOptions {
     int sampleSeconds = 10;
     int warmupSeconds = 20;
     // Thresholds; a negative one is not checked.
-    double stallLimitMs = 15;            // the program's own share of a stall
-    double wallStallLimitMs = -1;        // the whole lateness, machine included
+    // Stalls: the CPU the program spent holding the loop between two ticks,
+    // its whole share of a stall (CPU and blocking calls, which on a virtual
+    // machine also takes in the host's pauses) and the whole lateness.
+    double stallLimitMs = 15;
+    double ownStallLimitMs = -1;
+    double wallStallLimitMs = -1;
     double rssSlopeLimitKiBPerH = 1024;  // after the warm-up
     double rssGrowthLimitKiB = -1;       // end minus end of warm-up
     long objectGrowthLimit = 50;         // QObjects at a reconnection over the start

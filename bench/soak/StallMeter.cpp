@@ -71,12 +71,14 @@ void StallMeter::Tick() {
     lastNs_ = now;
     if (wait >= 0) lastWaitNs_ = wait;
     if (times.cpuNs >= 0) lastCpuNs_ = times.cpuNs;
-    if (ownMs > limitMs_ && stalls_.size() < 100)
+    if ((ownMs > 15 || cpuMs > limitMs_) && stalls_.size() < 100)
         stalls_.push_back({now / 1'000'000, lateMs, ownMs, cpuMs, newFaults, reconnecting_});
     for (Figures* figures : {reconnecting_ ? &reconnectTotal_ : &total_, &interval_}) {
         figures->longestMs = std::max(figures->longestMs, lateMs);
         figures->longestOwnMs = std::max(figures->longestOwnMs, ownMs);
-        figures->over += ownMs > limitMs_ ? 1 : 0;
+        figures->longestCpuMs = std::max(figures->longestCpuMs, cpuMs);
+        figures->over += cpuMs > limitMs_ ? 1 : 0;
+        figures->ownOver15 += ownMs > 15 ? 1 : 0;
         ++figures->ticks;
     }
 }

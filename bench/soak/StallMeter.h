@@ -25,8 +25,10 @@ public:
 
     struct Figures {
         double longestMs = 0;     // lateness of the latest tick
-        double longestOwnMs = 0;  // the same less the time spent waiting for a CPU
-        long over = 0;            // ticks later than the limit (own lateness)
+        double longestOwnMs = 0;  // the same less idle time and time waiting for a CPU
+        double longestCpuMs = 0;  // the most CPU the main thread used between two ticks
+        long over = 0;            // ticks whose CPU use passed the limit
+        long ownOver15 = 0;       // ticks whose own lateness passed 15 ms
         long ticks = 0;
     };
     // Steady polling since Start, and everything since the last TakeInterval.
@@ -37,7 +39,8 @@ public:
     // own figures) or as steady polling.
     void SetReconnecting(bool on) { reconnecting_ = on; }
     const Figures& Reconnecting() const { return reconnectTotal_; }
-    // The ticks over the limit since the last TakeStalls (at most 100 kept).
+    // The ticks whose own lateness passed the limit since the last
+    // TakeStalls (at most 100 kept), for a look at what held the loop.
     struct Stall {
         qint64 atMs;
         double lateMs;

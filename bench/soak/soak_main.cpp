@@ -35,10 +35,13 @@ void Usage() {
         stderr,
         "usage: vantrel-soak --sim PATH --link PATH [--seconds N] [--phase-seconds N]\n"
         "       [--sample-seconds N] [--warmup-seconds N] [--sim-log FILE]\n"
-        "       [--stall-limit-ms X] [--wall-stall-limit-ms X]\n"
+        "       [--stall-limit-ms X] [--own-stall-limit-ms X] [--wall-stall-limit-ms X]\n"
         "       [--rss-slope-limit KIB_PER_HOUR] [--rss-growth-limit KIB]\n"
         "       [--object-growth-limit N]\n"
-        "A negative limit is not checked. Run it on a display (QT_QPA_PLATFORM=offscreen\n"
+        "The stall limit is for the CPU the program spends holding the event loop between\n"
+        "two ticks of a 5 ms timer; the own limit adds blocking calls (and a virtual\n"
+        "machine's pauses), the wall limit everything. A negative limit is not checked.\n"
+        "Run it on a display (QT_QPA_PLATFORM=offscreen\n"
         "will do) with HOME pointing at a scratch folder: the window stores its settings.\n");
 }
 
