@@ -10,6 +10,11 @@ namespace soak {
 // VmRSS in KiB.
 long ResidentKiB();
 
+// Bytes the C library's allocator has handed out and not had back, in KiB
+// (what a leak grows; the resident size also grows with fragmentation and
+// caches that have a ceiling).
+long HeapInUseKiB();
+
 // Descriptors open now (the one used to list them not counted).
 int OpenDescriptors();
 

@@ -146,18 +146,20 @@ void SoakRun::CountPolls() {
 
 void SoakRun::TakeSample() {
     CountPolls();
-    const Sample sample{Seconds(), ResidentKiB(), OpenDescriptors(), LiveObjects(), LiveTimers()};
+    const Sample sample{Seconds(),         ResidentKiB(), HeapInUseKiB(),
+                        OpenDescriptors(), LiveObjects(), LiveTimers()};
     samples_.push_back(sample);
     const StallMeter::Figures stalls = stalls_.TakeInterval();
     const CTrendPane* trend = window_.TrendPane();
     CTrafficMonitor* monitor = window_.TrafficMonitor();
     std::printf(
-        "sample t=%.0f rss_kib=%ld fds=%d objects=%ld timers=%ld stall_ms=%.1f "
+        "sample t=%.0f rss_kib=%ld heap_kib=%ld fds=%d objects=%ld timers=%ld stall_ms=%.1f "
         "stall_own_ms=%.1f stall_cpu_ms=%.1f polls_ok=%ld polls_failed=%ld boxes=%zu "
         "trend_points=%zu traffic_exchanges=%zu\n",
-        sample.t, sample.rssKiB, sample.fds, sample.objects, sample.timers, stalls.longestMs,
-        stalls.longestOwnMs, stalls.longestCpuMs, pollsOk_, pollsFailed_, boxes_.Boxes().size(),
-        trend ? trend->Data().Size() : 0, monitor ? monitor->Log().Exchanges().size() : 0);
+        sample.t, sample.rssKiB, sample.heapKiB, sample.fds, sample.objects, sample.timers,
+        stalls.longestMs, stalls.longestOwnMs, stalls.longestCpuMs, pollsOk_, pollsFailed_,
+        boxes_.Boxes().size(), trend ? trend->Data().Size() : 0,
+        monitor ? monitor->Log().Exchanges().size() : 0);
     for (const StallMeter::Stall& stall : stalls_.TakeStalls())
         std::printf("stall at=%.3f ms=%.1f own_ms=%.1f cpu_ms=%.1f major_faults=%ld%s\n",
                     static_cast<double>(stall.atMs + stallsFromMs_) / 1000.0, stall.lateMs,
@@ -386,10 +388,12 @@ SoakRun::Memory SoakRun::MemoryFigures() const {
     Memory memory;
     if (samples_.empty()) return memory;
     std::vector<std::pair<double, double>> warm;
+    std::vector<std::pair<double, double>> warmHeap;
     for (const Sample& s : samples_) {
         memory.maxKiB = std::max(memory.maxKiB, s.rssKiB);
-        if (s.t >= options_.warmupSeconds)
-            warm.emplace_back(s.t / 3600.0, static_cast<double>(s.rssKiB));
+        if (s.t < options_.warmupSeconds) continue;
+        warm.emplace_back(s.t / 3600.0, static_cast<double>(s.rssKiB));
+        warmHeap.emplace_back(s.t / 3600.0, static_cast<double>(s.heapKiB));
     }
     memory.startKiB = samples_.front().rssKiB;
     memory.endKiB = samples_.back().rssKiB;
@@ -397,6 +401,9 @@ SoakRun::Memory SoakRun::MemoryFigures() const {
         memory.warmKiB = static_cast<long>(warm.front().second);
         memory.growthKiB = memory.endKiB - memory.warmKiB;
         memory.slopeKiBPerH = Slope(warm);
+        memory.heapWarmKiB = static_cast<long>(warmHeap.front().second);
+        memory.heapEndKiB = samples_.back().heapKiB;
+        memory.heapSlopeKiBPerH = Slope(warmHeap);
     }
     return memory;
 }
@@ -420,7 +427,8 @@ std::string SoakRun::Figures() const {
         "boxes_max_per_min=%ld boxes_nested=%ld auto_poll_arms=%ld phases=%ld phases_ok=%ld "
         "faults=%ld faults_ok=%ld reconnects=%ld reconnects_ok=%ld fd_start=%d fd_end=%d "
         "fd_mismatches=%d rss_start_kib=%ld rss_warm_kib=%ld rss_end_kib=%ld rss_max_kib=%ld "
-        "rss_growth_kib=%ld rss_slope_kib_per_h=%.0f objects_start=%ld objects_end=%ld "
+        "rss_growth_kib=%ld rss_slope_kib_per_h=%.0f heap_warm_kib=%ld heap_end_kib=%ld "
+        "heap_slope_kib_per_h=%.0f objects_start=%ld objects_end=%ld "
         "objects_max=%ld timers_start=%ld timers_end=%ld timers_max=%ld stall_max_ms=%.1f "
         "stall_own_max_ms=%.1f stall_cpu_max_ms=%.1f stall_limit_ms=%.0f stalls_over_limit=%ld "
         "stalls_own_over_15ms=%ld run_queue_seen=%d "
@@ -431,13 +439,14 @@ std::string SoakRun::Figures() const {
         boxes_.Boxes().size(), boxes_.MostInAMinute(), boxes_.Nested(), arms_, phases_, phasesOk_,
         faults_, faultsOk_, reconnects_, reconnectsOk_, fdStart_, last.fds, fdMismatches_,
         memory.startKiB, memory.warmKiB, memory.endKiB, memory.maxKiB, memory.growthKiB,
-        memory.slopeKiBPerH, objectsStart_ >= 0 ? objectsStart_ : first.objects, last.objects,
-        objectsMax, first.timers, last.timers, timersMax, stalls.longestMs, stalls.longestOwnMs,
-        stalls.longestCpuMs, options_.stallLimitMs, stalls.over, stalls.ownOver15,
-        stalls_.SeesRunQueue() ? 1 : 0, stalls_.Reconnecting().longestMs,
-        stalls_.Reconnecting().longestOwnMs, stalls_.Reconnecting().longestCpuMs,
-        trend ? trend->Data().Size() : 0, monitor ? monitor->Log().Exchanges().size() : 0,
-        monitor ? monitor->Log().Capacity() : 0, failures_.size());
+        memory.slopeKiBPerH, memory.heapWarmKiB, memory.heapEndKiB, memory.heapSlopeKiBPerH,
+        objectsStart_ >= 0 ? objectsStart_ : first.objects, last.objects, objectsMax, first.timers,
+        last.timers, timersMax, stalls.longestMs, stalls.longestOwnMs, stalls.longestCpuMs,
+        options_.stallLimitMs, stalls.over, stalls.ownOver15, stalls_.SeesRunQueue() ? 1 : 0,
+        stalls_.Reconnecting().longestMs, stalls_.Reconnecting().longestOwnMs,
+        stalls_.Reconnecting().longestCpuMs, trend ? trend->Data().Size() : 0,
+        monitor ? monitor->Log().Exchanges().size() : 0, monitor ? monitor->Log().Capacity() : 0,
+        failures_.size());
     return text;
 }
 

@@ -56,6 +56,7 @@ private:
     struct Sample {
         double t = 0;
         long rssKiB = -1;
+        long heapKiB = -1;
         int fds = -1;
         long objects = -1;
         long timers = -1;
@@ -64,6 +65,8 @@ private:
     struct Memory {
         long startKiB = -1, warmKiB = -1, endKiB = -1, maxKiB = -1, growthKiB = 0;
         double slopeKiBPerH = 0;
+        long heapWarmKiB = -1, heapEndKiB = -1;
+        double heapSlopeKiBPerH = 0;
     };
 
     bool Prepare();
