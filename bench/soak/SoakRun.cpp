@@ -1,5 +1,7 @@
 #include "SoakRun.h"
 
+#include <malloc.h>
+
 #include <QAction>
 #include <QEventLoop>
 #include <algorithm>
@@ -155,17 +157,43 @@ void SoakRun::TakeSample() {
     std::printf(
         "sample t=%.0f rss_kib=%ld heap_kib=%ld fds=%d objects=%ld timers=%ld stall_ms=%.1f "
         "stall_own_ms=%.1f stall_cpu_ms=%.1f polls_ok=%ld polls_failed=%ld boxes=%zu "
-        "trend_points=%zu traffic_exchanges=%zu\n",
+        "trend_points=%zu traffic_exchanges=%zu traffic_chunks=%zu\n",
         sample.t, sample.rssKiB, sample.heapKiB, sample.fds, sample.objects, sample.timers,
         stalls.longestMs, stalls.longestOwnMs, stalls.longestCpuMs, pollsOk_, pollsFailed_,
         boxes_.Boxes().size(), trend ? trend->Data().Size() : 0,
-        monitor ? monitor->Log().Exchanges().size() : 0);
+        monitor ? monitor->Log().Exchanges().size() : 0, TrafficChunks());
     for (const StallMeter::Stall& stall : stalls_.TakeStalls())
         std::printf("stall at=%.3f ms=%.1f own_ms=%.1f cpu_ms=%.1f major_faults=%ld%s\n",
                     static_cast<double>(stall.atMs + stallsFromMs_) / 1000.0, stall.lateMs,
                     stall.ownMs, stall.cpuMs, stall.majorFaults,
                     stall.reconnecting ? " reconnecting" : "");
     std::fflush(stdout);
+}
+
+std::size_t SoakRun::TrafficChunks() const {
+    CTrafficMonitor* monitor = window_.TrafficMonitor();
+    std::size_t chunks = 0;
+    if (monitor)
+        for (const auto& exchange : monitor->Log().Exchanges()) chunks += exchange.chunks.size();
+    return chunks;
+}
+
+// What the panes' kept history holds: the heap before and after their Clear
+// buttons (the allocator's free memory handed back first, both times).
+void SoakRun::MeasurePanes() {
+    ::malloc_trim(0);
+    heapBeforeClearKiB_ = HeapInUseKiB();
+    rssBeforeClearKiB_ = ResidentKiB();
+    chunksBeforeClear_ = TrafficChunks();
+    if (const CTrendPane* trend = window_.TrendPane()) trendPointsEnd_ = trend->Data().Size();
+    if (CTrafficMonitor* monitor = window_.TrafficMonitor())
+        exchangesEnd_ = monitor->Log().Exchanges().size();
+    if (CTrafficMonitor* monitor = window_.TrafficMonitor()) monitor->Clear();
+    if (CTrendPane* trend = window_.TrendPane()) trend->Clear();
+    Pump(500);
+    ::malloc_trim(0);
+    heapAfterClearKiB_ = HeapInUseKiB();
+    rssAfterClearKiB_ = ResidentKiB();
 }
 
 void SoakRun::RunPhase(const FaultPhase& phase, qint64 endMs) {
@@ -331,6 +359,7 @@ bool SoakRun::Run() {
     pollCountTimer_.stop();
     stalls_.Stop();
     Judge();
+    MeasurePanes();
     return failures_.empty();
 }
 
@@ -418,7 +447,6 @@ std::string SoakRun::Figures() const {
     }
     const Sample first = samples_.empty() ? Sample{} : samples_.front();
     const Sample last = samples_.empty() ? Sample{} : samples_.back();
-    const CTrendPane* trend = window_.TrendPane();
     CTrafficMonitor* monitor = window_.TrafficMonitor();
     char text[2048];
     std::snprintf(
@@ -434,7 +462,9 @@ std::string SoakRun::Figures() const {
         "stalls_own_over_15ms=%ld run_queue_seen=%d "
         "stall_reconnect_max_ms=%.1f stall_reconnect_own_max_ms=%.1f "
         "stall_reconnect_cpu_max_ms=%.1f "
-        "trend_points=%zu traffic_exchanges=%zu traffic_capacity=%zu failures=%zu",
+        "trend_points=%zu traffic_exchanges=%zu traffic_capacity=%zu traffic_chunks=%zu "
+        "heap_trimmed_kib=%ld heap_panes_cleared_kib=%ld rss_trimmed_kib=%ld "
+        "rss_panes_cleared_kib=%ld failures=%zu",
         failures_.empty() ? "pass" : "fail", last.t / 60.0, samples_.size(), pollsOk_, pollsFailed_,
         boxes_.Boxes().size(), boxes_.MostInAMinute(), boxes_.Nested(), arms_, phases_, phasesOk_,
         faults_, faultsOk_, reconnects_, reconnectsOk_, fdStart_, last.fds, fdMismatches_,
@@ -444,9 +474,9 @@ std::string SoakRun::Figures() const {
         last.timers, timersMax, stalls.longestMs, stalls.longestOwnMs, stalls.longestCpuMs,
         options_.stallLimitMs, stalls.over, stalls.ownOver15, stalls_.SeesRunQueue() ? 1 : 0,
         stalls_.Reconnecting().longestMs, stalls_.Reconnecting().longestOwnMs,
-        stalls_.Reconnecting().longestCpuMs, trend ? trend->Data().Size() : 0,
-        monitor ? monitor->Log().Exchanges().size() : 0, monitor ? monitor->Log().Capacity() : 0,
-        failures_.size());
+        stalls_.Reconnecting().longestCpuMs, trendPointsEnd_, exchangesEnd_,
+        monitor ? monitor->Log().Capacity() : 0, chunksBeforeClear_, heapBeforeClearKiB_,
+        heapAfterClearKiB_, rssBeforeClearKiB_, rssAfterClearKiB_, failures_.size());
     return text;
 }
 

@@ -79,6 +79,8 @@ private:
     void ArmAutoPoll();
     void CountPolls();
     void TakeSample();
+    std::size_t TrafficChunks() const;
+    void MeasurePanes();
     void Fail(const QString& what);
     bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
     void Pump(int ms);
@@ -111,6 +113,11 @@ private:
     int fdStart_ = -1, fdMismatches_ = 0;
     long objectsStart_ = -1, objectsMaxAtReconnect_ = -1;
     std::vector<Sample> samples_;
+    long heapBeforeClearKiB_ = -1, heapAfterClearKiB_ = -1;
+    long rssBeforeClearKiB_ = -1, rssAfterClearKiB_ = -1;
+    std::size_t chunksBeforeClear_ = 0;
+    std::size_t trendPointsEnd_ = 0;
+    std::size_t exchangesEnd_ = 0;
     std::vector<QString> failures_;
 };
 
