@@ -67,6 +67,8 @@ bool Parse(int argc, char** argv, Arguments& a) {
             o.warmupSeconds = std::atoi(value);
         else if (arg == "--stall-limit-ms")
             o.stallLimitMs = std::atof(value);
+        else if (arg == "--own-stall-limit-ms")
+            o.ownStallLimitMs = std::atof(value);
         else if (arg == "--wall-stall-limit-ms")
             o.wallStallLimitMs = std::atof(value);
         else if (arg == "--rss-slope-limit")
