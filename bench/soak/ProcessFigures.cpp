@@ -5,6 +5,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,25 @@ int ForEachDescriptor(Visit visit) {
 
 int OpenDescriptors() {
     return ForEachDescriptor([](int) {});
+}
+
+int DescriptorsBesideWorkers() {
+    int wakeUps = 0;
+    const int all = ForEachDescriptor([&wakeUps](int fd) {
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        char target[64];
+        const ssize_t n = ::readlink(link, target, sizeof target - 1);
+        target[n > 0 ? n : 0] = '\0';
+        if (std::strcmp(target, "anon_inode:[eventfd]") == 0) ++wakeUps;
+    });
+    int threads = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(tasks)) threads += entry->d_name[0] != '.';
+        ::closedir(tasks);
+    }
+    const int workers = std::max(0, std::min(wakeUps - 1, threads - 1));
+    return all < 0 ? all : all - workers;
 }
 
 std::string DescribeDescriptors() {

@@ -18,6 +18,12 @@ long HeapInUseKiB();
 // Descriptors open now (the one used to list them not counted).
 int OpenDescriptors();
 
+// The same less the wake-up descriptor (an eventfd) of each thread besides
+// the main one: Qt's pooled worker threads come and go by themselves, each
+// with its event loop's wake-up. An eventfd more than there are threads
+// still counts, so a leaked one shows.
+int DescriptorsBesideWorkers();
+
 // One line per open descriptor, "fd -> target", for a report of a leak.
 std::string DescribeDescriptors();
 

@@ -148,8 +148,8 @@ void SoakRun::CountPolls() {
 
 void SoakRun::TakeSample() {
     CountPolls();
-    const Sample sample{Seconds(),         ResidentKiB(), HeapInUseKiB(),
-                        OpenDescriptors(), LiveObjects(), LiveTimers()};
+    const Sample sample{Seconds(),     ResidentKiB(), HeapInUseKiB(), DescriptorsBesideWorkers(),
+                        LiveObjects(), LiveTimers()};
     samples_.push_back(sample);
     const StallMeter::Figures stalls = stalls_.TakeInterval();
     const CTrendPane* trend = window_.TrendPane();
@@ -280,7 +280,7 @@ bool SoakRun::Reconnect(const FaultPhase& next) {
     } steady{stalls_};
     const std::size_t before = failures_.size();
     if (fdStart_ < 0) {
-        fdStart_ = OpenDescriptors();
+        fdStart_ = DescriptorsBesideWorkers();
         objectsStart_ = LiveObjects();
         std::fprintf(stderr, "descriptors at the start:\n%s", DescribeDescriptors().c_str());
     }
@@ -312,7 +312,7 @@ bool SoakRun::Reconnect(const FaultPhase& next) {
             QStringLiteral("pane 1 shows '%1', not '%2'").arg(window_.StatusText(1), OnlineText()));
     const qint64 onlineMs = back.elapsed();
     Pump(kSettleMs);
-    const int fds = OpenDescriptors();
+    const int fds = DescriptorsBesideWorkers();
     if (fds != fdStart_) {
         ++fdMismatches_;
         problem(QStringLiteral("%1 descriptors open, %2 at the start").arg(fds).arg(fdStart_));
