@@ -83,6 +83,10 @@ CTrafficMonitor::CTrafficMonitor(CSerialPort& port, QWidget* parent)
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setUniformRowHeights(true);
     view_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns fit the lines in view: measuring every line kept (up to
+    // TrafficExchanges exchanges) on each refresh held the window longer the
+    // more it had recorded.
+    view_->header()->setResizeContentsPrecision(0);
     view_->setMinimumHeight(160);
 
     auto* layout = new QVBoxLayout(this);

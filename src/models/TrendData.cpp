@@ -155,6 +155,12 @@ bool TrendData::AddPoll(double seconds, const PollOutcome& outcome) {
         }
         it->values.back() = sample.value;
     }
+    if (times_.size() > kMostPoints) {
+        const auto drop = static_cast<std::ptrdiff_t>(times_.size() - kDayOfPoints);
+        times_.erase(times_.begin(), times_.begin() + drop);
+        for (auto& series : series_)
+            series.values.erase(series.values.begin(), series.values.begin() + drop);
+    }
     return true;
 }
 

@@ -35,6 +35,11 @@ public:
         std::string Name() const { return unit.empty() ? id : id + " (" + unit + ")"; }
     };
 
+    // At least a day of one-second polls is kept; past that the oldest hour
+    // goes at once, so the memory stays bounded however long it records.
+    static constexpr std::size_t kDayOfPoints = 86'400;
+    static constexpr std::size_t kMostPoints = kDayOfPoints + 3'600;
+
     // Adds one poll at `seconds`; false, adding nothing, for a failed poll
     // or one that shows no number.
     bool AddPoll(double seconds, const PollOutcome& outcome);

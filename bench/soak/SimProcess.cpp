@@ -1,0 +1,76 @@
+#include "SimProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace soak {
+
+SimProcess::~SimProcess() {
+    StopAndWait(2000);
+}
+
+bool SimProcess::Start(const std::vector<std::string>& arguments) {
+    if (pid_ > 0) return false;
+    std::vector<std::string> words{program_, "--link", link_};
+    words.insert(words.end(), model_.begin(), model_.end());
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // Opened here, handed over in the child, closed here at once.
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const int log = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only calls that are safe after fork in a threaded program.
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(log >= 0 ? log : null, 2);
+        ::syscall(SYS_close_range, 3u, ~0u, 0u);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (null >= 0) ::close(null);
+    if (log >= 0) ::close(log);
+    if (pid < 0) return false;
+    pid_ = pid;
+    return true;
+}
+
+bool SimProcess::Serving() const {
+    return pid_ > 0 && ::access(link_.c_str(), F_OK) == 0;
+}
+
+void SimProcess::Stop() {
+    if (pid_ > 0) ::kill(pid_, SIGTERM);
+}
+
+bool SimProcess::Reap() {
+    if (pid_ <= 0) return true;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return true;
+    }
+    return false;
+}
+
+void SimProcess::StopAndWait(int graceMs) {
+    if (pid_ <= 0) return;
+    Stop();
+    for (int waited = 0; waited < graceMs; waited += 10) {
+        if (Reap()) return;
+        const timespec tenMs{0, 10'000'000};
+        ::nanosleep(&tenMs, nullptr);
+    }
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+}  // namespace soak
