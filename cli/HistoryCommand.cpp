@@ -73,6 +73,15 @@ void PrintEntry(const JournalEntry& e) {
         if (left && *left != sent) std::printf(" (holds %s)", Shown(*left).c_str());
         std::printf("\n");
     }
+    // A change whose values the instrument works out itself (the zeroing of
+    // temperature corrections): what it held before and after.
+    if (in.sent.empty()) {
+        for (const auto& [field, found] : in.asFound) {
+            const std::string* left = e.outcome ? ValueOf(e.outcome->asLeft, field) : nullptr;
+            std::printf("    %s: %s -> %s\n", field.c_str(), Shown(found).c_str(),
+                        left ? Shown(*left).c_str() : "?");
+        }
+    }
     for (const auto& [field, value] : in.totalsBefore)
         std::printf("    %s before the clear: %s\n", field.c_str(), Shown(value).c_str());
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/CliJournal.h"
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "cli/OptionPairs.h"
@@ -70,10 +71,17 @@ int RunN2SetAddress(const CliArgs& args) {
     CliDriverState state;
     CDuneDevice device(state.Context(port));
     const auto wanted = static_cast<std::uint8_t>(*to);
+    CliJournal journal("n2-address", *start.target, port);
+    journal.Intent().n2Address = std::to_string(*from);
+    journal.Intent().asFound = {{"N2Address", std::to_string(*from)}};
+    journal.Intent().sent = {{"N2Address", std::to_string(*to)}};
+    journal.Begin();
     if (!device.N2SetAddress(static_cast<std::uint8_t>(*from), wanted)) {
+        journal.Finish("failed: Unable To Set Address");
         std::fprintf(stderr, "Unable To Set Address\n");
         return 1;
     }
+    journal.Finish("done", {{"N2Address", std::to_string(*to)}});
     std::printf("N2 address %d is now %d\n", *from, *to);
     return 0;
 }

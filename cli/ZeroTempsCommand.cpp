@@ -3,6 +3,7 @@
 // corrections that make both probes read their mean, sent at once.
 #include <cstdio>
 
+#include "cli/CliJournal.h"
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "devices/CDuneDevice.h"
@@ -50,7 +51,20 @@ int RunZeroTemps(const CliArgs& args) {
         std::fprintf(stderr, "Error Communicating to Module, Check Serial and Power Cables\n");
         return 1;
     }
+    // The corrections are worked out and written in one step: the journal
+    // keeps what they were before it, and what they are after.
+    const auto corrections = [&record] {
+        return JournalValues{{"T1Correction", FieldValueJson(FieldValue(record.T1Correction))},
+                             {"T2Correction", FieldValueJson(FieldValue(record.T2Correction))}};
+    };
+    CliJournal journal("zero-temps", target, port);
+    journal.Intent().asFound = corrections();
+    journal.Begin();
     const ZeroingOutcome outcome = ZeroTemperatureCorrections(device, record, NoProgress());
+    journal.Finish(outcome.result == kReadOk ? "done"
+                   : outcome.computed        ? "failed: written but not confirmed"
+                                             : "failed: no answer",
+                   outcome.computed ? corrections() : JournalValues{});
     if (outcome.result != kReadOk) {
         std::fprintf(stderr, "Error Communicating to Module, Check Serial and Power Cables\n");
         if (outcome.computed)

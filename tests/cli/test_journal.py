@@ -79,6 +79,21 @@ class Journal(clitest.CliTestCase):
         self.assertIsNone(entry["asLeft"])
         self.assertEqual((entry["asFound"]["KFactor"], entry["sent"]["KFactor"]), (2.5, 3))
 
+    def test_readdressing_and_zeroing_leave_their_entries(self):
+        moved = self.cli("n2-set-address", "--model", "dune", "--variant", "n2", "--demo",
+                         "--from", "248", "--to", "17")
+        self.assertEqual(moved.returncode, 0, moved.stderr)
+        zeroed = self.cli("zero-temps", "--model", "dune", "--variant", "net", "--demo")
+        self.assertEqual(zeroed.returncode, 0, zeroed.stderr)
+        zero, move = self.history()[0]
+        self.assertEqual((move["operation"], move["result"]), ("n2-address", "done"))
+        self.assertEqual((move["asFound"], move["sent"], move["asLeft"]),
+                         ({"N2Address": 248}, {"N2Address": 17}, {"N2Address": 17}))
+        self.assertEqual((zero["operation"], zero["variant"], zero["result"]),
+                         ("zero-temps", "net", "done"))
+        self.assertEqual(set(zero["asFound"]), {"T1Correction", "T2Correction"})
+        self.assertEqual(set(zero["asLeft"]), {"T1Correction", "T2Correction"})
+
     def test_a_damaged_line_is_skipped_and_named(self):
         self.assertEqual(self.cli("clear", "--model", "grove", "--demo").returncode, 0)
         (path,) = glob.glob(os.path.join(self.tmp, "data", "Vantrel", "journal-*.jsonl"))
