@@ -106,13 +106,13 @@ constexpr bool InModelOrder() {
 }
 static_assert(InModelOrder(), "one binding per model, in the order of the model table");
 
-// Within a model, each variant has its own name and letter, and every row
-// names its settings record.
+// Within a model, each variant has its own name and letter. (That every row
+// names its settings record is a test: a function's address is no constant
+// to every compiler's sanitizer build.)
 constexpr bool VariantsApart() {
     for (const ModelBinding& binding : kBindings) {
         if (binding.variants.empty()) return false;
         for (std::size_t i = 0; i < binding.variants.size(); ++i) {
-            if (binding.variants[i].settings == nullptr) return false;
             for (std::size_t j = i + 1; j < binding.variants.size(); ++j) {
                 if (binding.variants[i].cliName == binding.variants[j].cliName) return false;
                 if (binding.variants[i].letter == binding.variants[j].letter) return false;
@@ -121,7 +121,7 @@ constexpr bool VariantsApart() {
     }
     return true;
 }
-static_assert(VariantsApart(), "each variant of a model has its own name, letter and record");
+static_assert(VariantsApart(), "each variant of a model has its own name and letter");
 
 }  // namespace
 

@@ -115,6 +115,16 @@ TEST(RecordTables, TheWriteOrderNamesEachSettingOnce) {
     ExpectWriteOrderCoversTheSettings<EskarFreqReceiverRecord>();
 }
 
+TEST(ModelBindings, EveryVariantRowMakesASettingsRecord) {
+    for (const ModelBinding& binding : ModelBindings())
+        for (const ModelVariant& variant : binding.variants) {
+            ASSERT_NE(variant.settings, nullptr)
+                << InfoOf(binding.model).name << " " << variant.cliName;
+            EXPECT_NE(variant.settings(variant), nullptr)
+                << InfoOf(binding.model).name << " " << variant.cliName;
+        }
+}
+
 TEST(ModelBindings, ASettingsRecordWrittenBackUnchangedReadsTheSame) {
     for (const ModelBinding& binding : ModelBindings()) {
         if (!binding.settings) continue;
