@@ -175,6 +175,8 @@ private:
     // The state the dialogs and drivers borrow.
     CSerialPort port_;
     int portNumber_ = 0;
+    // The record of the last poll the page shows (JSON); empty before one.
+    std::string shownRecordJson_;
     int online_ = 0;
     int currentModel_ = 0;
     int busy_ = 0;

@@ -3,6 +3,8 @@
 #include "app/CAboutDlg.h"
 #include "app/CVantrelDlg.h"
 #include "app/ModelWindowTable.h"
+#include "dialogs/SendJournal.h"
+#include "models/RecordJournal.h"
 #include "ui/Services.h"
 
 namespace {
@@ -83,14 +85,30 @@ void CVantrelDlg::OnClearTotals() {
             CSerialPort::ExchangeGuard guard(port_, "Clear Totals");
             const QString before = BeginActivity(AppText::kClearingTotals);
             ShowBusy(true);
+            // The change journal keeps the totals the page showed before the
+            // clear and those of the poll after it.
+            const auto clear = BindingOf(*model).clearTotals;
+            WindowJournal journal(*this);
+            if (clear) {
+                JournalIntent intent;
+                intent.operation = "clear";
+                TakeJournalIdentity(intent, shownRecordJson_);
+                intent.totalsBefore = RecordJsonValuesNamed(shownRecordJson_, "Total");
+                journal.Begin(std::move(intent));
+            }
             // A clear that reports failure says so (captioned with the
             // program's name); the poll after it shows what the unit holds.
-            if (const auto clear = BindingOf(*model).clearTotals;
-                clear && clear(MakeDriverContext(), CurrentVariant()) != 0)
+            const int cleared = clear ? clear(MakeDriverContext(), CurrentVariant()) : 0;
+            if (cleared != 0)
                 Messages().Show(this, QStringLiteral("Comm Error"), QString(), MsgButtons::Ok,
                                 MsgIcon::None);
             port_.Wait(std::chrono::milliseconds(100));
+            shownRecordJson_.clear();
             PollNow();
+            if (clear)
+                journal.Finish(
+                    cleared != 0 ? "failed: the instrument did not take the clear" : "done",
+                    RecordJsonValuesNamed(shownRecordJson_, "Total"));
             ShowBusy(false);
             EndActivity(AppText::kClearingTotals, before);
         }

@@ -47,6 +47,9 @@ int CVantrelDlg::PollDevice() {
 // The page shows what the poll wrote, also when it failed part way; then
 // the failure's box.
 void CVantrelDlg::ApplyPollOutcome(const PollOutcome& outcome) {
+    // What the page shows, as a record: the totals a clear keeps in the
+    // change journal.
+    if (!outcome.Failed()) shownRecordJson_ = outcome.recordJson;
     // The trend records only while it is shown.
     if (trend_ && trend_->isVisible()) trend_->AddPoll(outcome);
     for (const PageWrite& write : outcome.writes) {

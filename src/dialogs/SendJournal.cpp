@@ -4,36 +4,25 @@
 #include "ui/MainWindowLink.h"
 #include "ui/Services.h"
 
-SendJournal::SendJournal(MainWindowLink& main, const SettingsRecord& record)
-    : main_(main),
-      record_(record),
-      enabled_(ChangeJournal::Enabled()),
-      journal_(ChangeJournal::DefaultFolder()) {}
+WindowJournal::WindowJournal(MainWindowLink& main)
+    : main_(main), enabled_(ChangeJournal::Enabled()), journal_(ChangeJournal::DefaultFolder()) {}
 
-void SendJournal::Begin() {
+void WindowJournal::Begin(JournalIntent intent) {
     if (!enabled_) return;
-    JournalIntent intent;
-    intent.operation = "send";
     const RecordIdentity identity = main_.Identity();
     intent.model = identity.model;
     intent.variant = identity.variant;
     std::tie(intent.port, intent.device) = main_.Connection();
-    const std::string found = record_.FoundJson();
-    TakeJournalIdentity(intent, found);
-    intent.asFound = SettingsJournalValues(record_, found);
-    intent.sent = SettingsJournalValues(record_);
     id_ = journal_.Begin(intent);
     if (id_.empty()) SayOnce(journal_.error());
 }
 
-void SendJournal::Finish(const std::string& result, bool readBack) {
+void WindowJournal::Finish(const std::string& result, const JournalValues& left) {
     if (!enabled_ || id_.empty()) return;
-    if (!journal_.Finish(id_,
-                         {result, readBack ? SettingsJournalValues(record_) : JournalValues{}}))
-        SayOnce(journal_.error());
+    if (!journal_.Finish(id_, {result, left})) SayOnce(journal_.error());
 }
 
-void SendJournal::SayOnce(const std::string& why) {
+void WindowJournal::SayOnce(const std::string& why) {
     static bool said = false;
     if (said) return;
     said = true;
@@ -41,4 +30,21 @@ void SendJournal::SayOnce(const std::string& why) {
                     QString::fromStdString("The change journal cannot be written (" + why +
                                            "). Changes go ahead without an entry."),
                     QStringLiteral("Change Journal"), MsgButtons::Ok, MsgIcon::Warning);
+}
+
+SendJournal::SendJournal(MainWindowLink& main, const SettingsRecord& record)
+    : journal_(main), record_(record) {}
+
+void SendJournal::Begin() {
+    JournalIntent intent;
+    intent.operation = "send";
+    const std::string found = record_.FoundJson();
+    TakeJournalIdentity(intent, found);
+    intent.asFound = SettingsJournalValues(record_, found);
+    intent.sent = SettingsJournalValues(record_);
+    journal_.Begin(std::move(intent));
+}
+
+void SendJournal::Finish(const std::string& result, bool readBack) {
+    journal_.Finish(result, readBack ? SettingsJournalValues(record_) : JournalValues{});
 }

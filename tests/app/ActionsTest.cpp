@@ -5,6 +5,8 @@
 
 #include "AppTestSupport.h"
 #include "app/MenuCommands.h"
+#include "journal/ChangeJournal.h"
+#include "journal/JournalReader.h"
 
 using namespace apptest;
 
@@ -96,6 +98,32 @@ TEST_F(MainWindowTest, ClearTotalsAnsweredYesWaitsThenPollsWithTheFlagHeld) {
     EXPECT_EQ(w.Page().ElementMarkup("statusMessage"), "");
     EXPECT_FALSE(w.IsBusy());
     EXPECT_NE(Element("FlowRate"), "---");
+}
+
+// Clear Totals leaves a change journal entry with the totals the page
+// showed before it and those of the poll after it.
+TEST_F(MainWindowTest, ClearTotalsKeepsTheTotalsItClearedInTheChangeJournal) {
+    UseInstrument("grove");
+    CVantrelDlg& w = Start();
+    Select(Model::Grove);
+    w.OnPollButton();
+    const auto clears = [] {
+        std::vector<JournalEntry> found;
+        for (const JournalEntry& e : ReadJournal(ChangeJournal::DefaultFolder()).entries)
+            if (e.intent.operation == "clear") found.push_back(e);
+        return found;
+    };
+    const std::size_t before = clears().size();
+    messages.answers = {IDYES};
+    w.OnClearTotals();
+    const auto entries = clears();
+    ASSERT_EQ(entries.size(), before + 1);
+    const JournalEntry& entry = entries.back();
+    EXPECT_EQ(entry.intent.model, "Grove");
+    EXPECT_EQ(entry.Result(), "done");
+    EXPECT_FALSE(entry.intent.totalsBefore.empty());
+    ASSERT_TRUE(entry.outcome);
+    EXPECT_EQ(entry.outcome->asLeft.size(), entry.intent.totalsBefore.size());
 }
 
 TEST_F(MainWindowTest, CloseWhileAskingWaitsForTheAnswer) {
