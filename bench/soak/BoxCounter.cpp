@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "ui/DismissedResult.h"
+
 namespace soak {
 
 int BoxCounter::Show(QWidget*, const QString& text, const QString& caption, MsgButtons buttons,
@@ -15,16 +17,8 @@ int BoxCounter::Show(QWidget*, const QString& text, const QString& caption, MsgB
     QTimer::singleShot(kOpenMs, &loop, &QEventLoop::quit);
     loop.exec();
     --open_;
-    switch (buttons) {
-        case MsgButtons::YesNo:
-            return IDNO;
-        case MsgButtons::YesNoCancel:
-        case MsgButtons::OkCancel:
-            return IDCANCEL;
-        case MsgButtons::Ok:
-            break;
-    }
-    return IDOK;
+    // Answered as if the box were closed without a button.
+    return DismissedResult(buttons);
 }
 
 long BoxCounter::MostInAMinute() const {

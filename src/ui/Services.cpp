@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "ui/DismissedResult.h"
+
 namespace {
 
 // The caption of a box opened without one.
@@ -38,20 +40,6 @@ QMessageBox::Icon IconOf(MsgIcon icon) {
             break;
     }
     return QMessageBox::NoIcon;
-}
-
-// What closing the box without a button means for each set of buttons.
-int DismissedResult(MsgButtons buttons) {
-    switch (buttons) {
-        case MsgButtons::YesNo:
-            return IDNO;
-        case MsgButtons::YesNoCancel:
-        case MsgButtons::OkCancel:
-            return IDCANCEL;
-        case MsgButtons::Ok:
-            break;
-    }
-    return IDOK;
 }
 
 class QtMessageService final : public MessageService {
