@@ -97,7 +97,8 @@ TEST(PtyServerTest, ServesTheInstrumentAtTheEmulatedBitRate) {
 // vantrel-sim sits beside this test program's folder in the build tree.
 std::string SimulatorProgram() {
     if (const char* p = std::getenv("VANTREL_SIM")) return p;
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "sim" / "vantrel-sim")
+    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" /
+            "vantrel-sim")
         .string();
 }
 
