@@ -199,6 +199,10 @@ void CTrafficMonitor::FillExchange(QTreeWidgetItem* item,
     std::size_t chunk = 0;
     for (int i = 0; i < item->childCount(); ++i)
         if (!item->child(i)->text(kColumnTime).isEmpty()) ++chunk;
+    // Lines are filled before they join the tree and join it together: each
+    // change to a line in the tree has the view look the line up among all
+    // it shows, which grew with everything the pane had recorded.
+    QList<QTreeWidgetItem*> lines;
     for (; chunk < exchange.chunks.size(); ++chunk) {
         const vantrel::TrafficChunk& c = exchange.chunks[chunk];
         const QColor colour = c.direction == TapDirection::Sent ? kSentColour : kReceivedColour;
@@ -206,7 +210,8 @@ void CTrafficMonitor::FillExchange(QTreeWidgetItem* item,
         const double after = std::chrono::duration<double>(c.at - exchange.start).count();
         for (std::size_t from = 0; from < c.bytes.size(); from += kBytesPerLine) {
             const std::string_view piece = std::string_view(c.bytes).substr(from, kBytesPerLine);
-            auto* line = new QTreeWidgetItem(item);
+            auto* line = new QTreeWidgetItem;
+            lines.append(line);
             if (from == 0) {
                 line->setText(kColumnTime, FromStd(when));
                 line->setText(kColumnAfter, QStringLiteral("+%1").arg(after, 0, 'f', 6));
@@ -219,6 +224,7 @@ void CTrafficMonitor::FillExchange(QTreeWidgetItem* item,
                 line->setForeground(column, colour);
         }
     }
+    item->addChildren(lines);
     item->setExpanded(true);
 }
 

@@ -1,6 +1,9 @@
 // The Traffic Monitor left open for hours: a refresh costs the same whether
 // the pane holds a few exchanges or as many as it keeps. Its columns are
-// sized from the lines in view, not from every line recorded.
+// sized from the lines in view, not from every line recorded, and new lines
+// join the tree filled and together, since the view looks up every line
+// that changes among all it shows.
+#include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
@@ -73,6 +76,37 @@ TEST_F(TrafficMonitorHistoryTest, ARefreshMeasuresTheLinesInViewNotEveryLineKept
     EXPECT_GT(few, 0);
     // What is in view decides, give or take the lines a pane's height holds.
     EXPECT_LT(many, few + 400) << "few: " << few << ", many: " << many;
+}
+
+TEST_F(TrafficMonitorHistoryTest, NewLinesJoinTheTreeFilledAndTogether) {
+    CVantrelDlg& w = Start();
+    w.show();
+    w.OnCommand(kCmdTrafficMonitor);
+    CTrafficMonitor* monitor = w.TrafficMonitor();
+    ASSERT_NE(monitor, nullptr);
+    Record(*monitor, 20);
+    monitor->Refresh();
+    QCoreApplication::processEvents();
+
+    // A reply read in many small pieces, as a line at 9600 bit/s gives it.
+    vantrel::TrafficLog& log = monitor->Log();
+    log.Begin("Poll", clock.now());
+    log.Record(TapDirection::Sent, "v\r", clock.now());
+    for (int piece = 0; piece < 200; ++piece)
+        log.Record(TapDirection::Received, "k=7", clock.now());
+    QAbstractItemModel* model = monitor->View()->model();
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    monitor->Refresh();
+
+    QTreeWidgetItem* poll = monitor->View()->topLevelItem(20);
+    ASSERT_NE(poll, nullptr);
+    EXPECT_EQ(poll->childCount(), 201);
+    EXPECT_EQ(poll->child(200)->text(4), "k=7");
+    // The exchange's heading row and one insertion of its lines; nothing
+    // for each line and column.
+    EXPECT_EQ(inserted.count(), 2);
+    EXPECT_LE(changed.count(), 2);
 }
 
 }  // namespace
