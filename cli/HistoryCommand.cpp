@@ -37,13 +37,6 @@ bool IsDate(const std::string& text) {
            digits(14, 2) && text[16] == ':' && digits(17, 2) && text[19] == 'Z';
 }
 
-std::string ValuesJson(const JournalValues& values) {
-    std::string out = "{";
-    for (std::size_t i = 0; i < values.size(); ++i)
-        out += (i ? ", " : "") + JsonQuoted(values[i].first) + ": " + values[i].second;
-    return out + "}";
-}
-
 // A value as a person reads it: a string without its quotes.
 std::string Shown(const std::string& json) {
     if (json.size() >= 2 && json.front() == '"' && json.back() == '"')
@@ -143,10 +136,10 @@ int RunHistory(const CliArgs& args) {
                    ", \"serialNumber\": " + JsonQuoted(in.serialNumber) +
                    ", \"n2Address\": " + JsonQuoted(in.n2Address) +
                    ", \"result\": " + JsonQuoted(e.Result()) +
-                   ", \"asFound\": " + ValuesJson(in.asFound) +
-                   ", \"sent\": " + ValuesJson(in.sent) +
-                   ", \"asLeft\": " + (e.outcome ? ValuesJson(e.outcome->asLeft) : "null") +
-                   ", \"totalsBefore\": " + ValuesJson(in.totalsBefore) + "}";
+                   ", \"asFound\": " + JournalValuesJson(in.asFound) +
+                   ", \"sent\": " + JournalValuesJson(in.sent) +
+                   ", \"asLeft\": " + (e.outcome ? JournalValuesJson(e.outcome->asLeft) : "null") +
+                   ", \"totalsBefore\": " + JournalValuesJson(in.totalsBefore) + "}";
         }
         out += entries.empty() ? "]}\n" : "\n]}\n";
         std::fputs(out.c_str(), stdout);

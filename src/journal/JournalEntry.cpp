@@ -9,7 +9,24 @@ std::string Member(std::string_view name, const std::string& text) {
     return JsonQuoted(name) + ":" + JsonQuoted(text);
 }
 
-std::string ValuesObject(const JournalValues& values) {
+}  // namespace
+
+std::string ScalarJson(const JsonValue& value) {
+    switch (value.kind) {
+        case JsonValue::Kind::Null:
+            return "null";
+        case JsonValue::Kind::Bool:
+            return value.boolean ? "true" : "false";
+        case JsonValue::Kind::Number:
+            return value.text;
+        case JsonValue::Kind::String:
+            return JsonQuoted(value.text);
+        default:
+            return {};
+    }
+}
+
+std::string JournalValuesJson(const JournalValues& values) {
     std::string out = "{";
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i) out += ",";
@@ -26,8 +43,6 @@ std::string ValuesObject(const JournalValues& values) {
     return out + "}";
 }
 
-}  // namespace
-
 std::string IntentLine(const JournalEntry& entry) {
     const JournalIntent& in = entry.intent;
     std::string line =
@@ -40,15 +55,15 @@ std::string IntentLine(const JournalEntry& entry) {
         Member("instrumentVersion", in.instrumentVersion) + "," +
         Member("serialNumber", in.serialNumber) + "," + Member("n2Address", in.n2Address);
     if (!in.restoredFrom.empty()) line += "," + Member("restoredFrom", in.restoredFrom);
-    line += ",\"asFound\":" + ValuesObject(in.asFound);
-    line += ",\"sent\":" + ValuesObject(in.sent);
-    if (!in.totalsBefore.empty()) line += ",\"totalsBefore\":" + ValuesObject(in.totalsBefore);
+    line += ",\"asFound\":" + JournalValuesJson(in.asFound);
+    line += ",\"sent\":" + JournalValuesJson(in.sent);
+    if (!in.totalsBefore.empty()) line += ",\"totalsBefore\":" + JournalValuesJson(in.totalsBefore);
     return line + "}";
 }
 
 std::string OutcomeLine(const std::string& id, const std::string& utc,
                         const JournalOutcome& outcome) {
     return "{" + Member("id", id) + "," + Member("event", "outcome") + "," + Member("utc", utc) +
-           "," + Member("result", outcome.result) + ",\"asLeft\":" + ValuesObject(outcome.asLeft) +
-           "}";
+           "," + Member("result", outcome.result) +
+           ",\"asLeft\":" + JournalValuesJson(outcome.asLeft) + "}";
 }

@@ -53,6 +53,13 @@ struct JournalEntry {
     std::string Result() const { return outcome ? outcome->result : "interrupted"; }
 };
 
+struct JsonValue;
+// A scalar JSON value written back as JSON ("13.74283", "\"s\"", "null");
+// empty for an object or an array.
+std::string ScalarJson(const JsonValue& value);
+// Journal values as one JSON object.
+std::string JournalValuesJson(const JournalValues& values);
+
 // The lines a journal file holds: an intent line, later an outcome line
 // with the same id. Each is one JSON object on one line.
 std::string IntentLine(const JournalEntry& entry);

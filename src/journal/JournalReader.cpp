@@ -23,24 +23,8 @@ std::optional<JournalValues> Values(const JsonValue& object, std::string_view na
     if (member->kind != JsonValue::Kind::Object) return std::nullopt;
     JournalValues values;
     for (const JsonMember& m : member->members) {
-        const JsonValue& v = m.value;
-        std::string json;
-        switch (v.kind) {
-            case JsonValue::Kind::Null:
-                json = "null";
-                break;
-            case JsonValue::Kind::Bool:
-                json = v.boolean ? "true" : "false";
-                break;
-            case JsonValue::Kind::Number:
-                json = v.text;
-                break;
-            case JsonValue::Kind::String:
-                json = JsonQuoted(v.text);
-                break;
-            default:
-                return std::nullopt;
-        }
+        const std::string json = ScalarJson(m.value);
+        if (json.empty()) return std::nullopt;
         values.emplace_back(m.name, json);
     }
     return values;

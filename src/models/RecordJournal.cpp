@@ -7,21 +7,6 @@
 
 namespace {
 
-std::string ValueJson(const JsonValue& value) {
-    switch (value.kind) {
-        case JsonValue::Kind::Null:
-            return "null";
-        case JsonValue::Kind::Bool:
-            return value.boolean ? "true" : "false";
-        case JsonValue::Kind::Number:
-            return value.text;
-        case JsonValue::Kind::String:
-            return JsonQuoted(value.text);
-        default:
-            return {};
-    }
-}
-
 JournalValues MembersOf(const std::string& recordJson,
                         const std::function<bool(std::string_view)>& keep) {
     JournalValues values;
@@ -30,7 +15,7 @@ JournalValues MembersOf(const std::string& recordJson,
     if (!record || record->kind != JsonValue::Kind::Object) return values;
     for (const JsonMember& member : record->members) {
         if (!keep(member.name)) continue;
-        const std::string json = ValueJson(member.value);
+        const std::string json = ScalarJson(member.value);
         if (!json.empty()) values.emplace_back(member.name, json);
     }
     return values;
