@@ -40,42 +40,67 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failed=0
-rows=()
-for target in "${targets[@]}"; do
-  binary="$build/fuzz/$target"
-  kept="fuzz/corpus/$target"
-  found="fuzz/regressions/$target"
-  grown="$work/$target"
+
+# One target's run (and merge after a long one); its table row goes to
+# $work/<target>.row and a failure leaves $work/<target>.failed.
+fuzz_one() {
+  local target=$1
+  local binary="$build/fuzz/$target"
+  local kept="fuzz/corpus/$target"
+  local found="fuzz/regressions/$target"
+  local grown="$work/$target"
+  local log="$work/$target.log"
   mkdir -p "$kept" "$found" "$grown"
-  log="$work/$target.log"
-  echo "fuzzing $target for $seconds s"
-  # New inputs go to the first folder; the kept corpus is only read. Hangs
-  # count from one second per input; output of the code under test is
-  # dropped so that the log holds the fuzzer's own lines.
-  status=0
+  local status=0
   "$binary" "$grown" "$kept" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$found/" -print_final_stats=1 -close_fd_mask=3 >"$log" 2>&1 || status=$?
   if [ $status -ne 0 ]; then
-    failed=1
-    echo "  FAILED (exit $status); the input is in $found/:"
-    grep -E "ERROR|SUMMARY|Test unit written" "$log" | head -n 5 | sed 's/^/  /'
+    {
+      echo "$target FAILED (exit $status); the input is in $found/:"
+      grep -E "ERROR|SUMMARY|Test unit written" "$log" | head -n 5 | sed 's/^/  /' || true
+    } >"$work/$target.failed"
   fi
+  local runs speed cov size
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
   cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n 1 || true)
   if [ $save -eq 1 ] && [ $status -eq 0 ]; then
-    merged="$work/$target.merged"
+    local merged="$work/$target.merged"
     mkdir -p "$merged"
     "$binary" -merge=1 "$merged" "$kept" "$grown" -close_fd_mask=3 >"$log.merge" 2>&1
     rm -rf "$kept"
     mv "$merged" "$kept"
   fi
   size=$(find "$kept" -type f | wc -l)
-  rows+=("$(printf '%-28s %12s %8s/s  %-22s %6s' "$target" "${runs:-?}" "${speed:-?}" \
-    "${cov:-cov: ?}" "$size")")
-done
+  printf '%-28s %12s %8s/s  %-22s %6s\n' "$target" "${runs:-?}" "${speed:-?}" \
+    "${cov:-cov: ?}" "$size" >"$work/$target.row"
+}
 
+# Targets run side by side, one a core (VANTREL_FUZZ_JOBS to change): each
+# still gets its whole budget, and the run takes the budget times the
+# number of targets over the cores.
+jobs=${VANTREL_FUZZ_JOBS:-$(nproc)}
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  echo "fuzzing $target for $seconds s"
+  fuzz_one "$target" &
+  running=$((running + 1))
+done
+wait || true
+
+failed=0
+for target in "${targets[@]}"; do
+  if [ -f "$work/$target.failed" ]; then
+    failed=1
+    cat "$work/$target.failed"
+  fi
+done
 printf '%-28s %12s %10s  %-22s %6s\n' target runs speed coverage corpus
-printf '%s\n' "${rows[@]}"
+for target in "${targets[@]}"; do
+  cat "$work/$target.row" 2>/dev/null || printf '%-28s  (no figures)\n' "$target"
+done
 exit $failed

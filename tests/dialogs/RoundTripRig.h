@@ -90,6 +90,9 @@ struct Row {
     Row(const ModelBinding& b, const ModelVariant& v) : binding(b), variant(v) { Fresh(); }
     void Fresh() {
         rig = std::make_unique<SimulatedPort>(binding.model, MakeSimulator(binding, variant));
+        // No window waits on these reads: wait a whole request per turn, with
+        // the same bytes at the same virtual times as the 5 ms slices.
+        rig->port.SetPumpSlice(CSerialPort::kRequestTimeout);
     }
     std::string Name() const {
         return std::string(InfoOf(binding.model).name) + "/" + std::string(variant.cliName);
