@@ -33,7 +33,7 @@ int RunClear(const CliArgs& args) {
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port, "Clear Totals");
-    CliDriverState state{.n2Address = target->n2Address};
+    CliDriverState state(*target);
     // The journal keeps the totals the clear throws away: one poll first.
     CliJournal journal("clear", *target, port);
     if (journal.Enabled()) {

@@ -110,7 +110,7 @@ std::optional<CliTarget> ParseTarget(const CliArgs& args) {
                     "--write-key wants four hex digits without CR, LF or FF bytes, "
                     "not '" +
                     args[i] + "'");
-            OverrideWriteKey(*key);
+            target.eskarWriteKey = *key;
         } else if (arg == "--demo") {
             target.demo = true;
         } else if (arg == "--json") {

@@ -23,6 +23,7 @@ struct CliTarget {
     bool demo = false;                           // --demo: the model's simulator behind the port
     bool json = false;                           // --json
     std::uint8_t n2Address = kN2DefaultAddress;  // --n2-address: the DuneN2's target address
+    std::optional<std::uint16_t> eskarWriteKey;  // --write-key: the Eskar sensor's, this run
     CliArgs rest;                                // everything not recognised here, in order
 };
 
@@ -32,16 +33,22 @@ std::optional<Model> ModelByAnyName(std::string_view name);
 
 // The program's usage text.
 void PrintUsage(std::FILE* to);
-// What a driver borrows from the main window, for one command: the port is
-// online once opened, and the N2 target address is the command line's.
+// What a driver borrows from its caller, for one command: the port is
+// online once opened, and the N2 target address and the Eskar write key are
+// the command line's.
 struct CliDriverState {
     int online = 1;
     std::uint8_t n2Address = kN2DefaultAddress;
+    std::optional<std::uint16_t> eskarWriteKey;
+    CliDriverState() = default;
+    explicit CliDriverState(const CliTarget& target)
+        : n2Address(target.n2Address), eskarWriteKey(target.eskarWriteKey) {}
     DriverContext Context(CSerialPort& port) {
         DriverContext context;
         context.port = &port;
         context.onlineFlag = &online;
         context.n2Address = &n2Address;
+        context.eskarWriteKey = eskarWriteKey;
         return context;
     }
 };

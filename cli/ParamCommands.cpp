@@ -79,7 +79,7 @@ int RunGet(const CliArgs& given) {
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port, "Get");
-    CliDriverState state{.n2Address = target->n2Address};
+    CliDriverState state(*target);
     const int result = savePath
                            ? SaveSettings(BindingOf(*target->model), *target->variant,
                                           state.Context(port), *savePath, std::cout, std::cerr)
@@ -121,7 +121,7 @@ int RunSet(const CliArgs& given) {
     CSerialPort port;
     if (!OpenTarget(*target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port, "Set");
-    CliDriverState state{.n2Address = target->n2Address};
+    CliDriverState state(*target);
     CliJournal journal(filePath ? "set-file" : "set", *target, port);
     JournalSetWatch watch(journal);
     const int result =

@@ -51,7 +51,7 @@ int RunPoll(const CliArgs& args) {
     PollOutcome outcome;
     {
         CSerialPort::ExchangeGuard guard(port, "Poll");
-        CliDriverState state{.n2Address = target->n2Address};
+        CliDriverState state(*target);
         outcome = BindingOf(*target->model).poll(state.Context(port), *target->variant);
         port.SetExchangeResult(outcome.result);
     }

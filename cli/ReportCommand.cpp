@@ -95,7 +95,7 @@ int RunReport(const CliArgs& given) {
     sheet.technician = technician;
     {
         CSerialPort::ExchangeGuard guard(port);
-        CliDriverState state{.n2Address = target.n2Address};
+        CliDriverState state(target);
         const DriverContext context = state.Context(port);
         auto record = binding.settings(*target.variant);
         if (ReadWithRetry([&] { return record->ReadAll(context); }) != 0) {

@@ -88,12 +88,8 @@ bool CVantrelDlg::OnInitDialog() {
 
 DriverContext CVantrelDlg::MakeDriverContext() {
     DriverContext context;
-    context.owner = this;
     context.port = &port_;
     context.onlineFlag = &online_;
-    context.busyFlag = &busy_;
-    context.currentModel = &currentModel_;
-    context.portNumber = &portNumber_;
     context.n2Address = &n2Address_;
     return context;
 }

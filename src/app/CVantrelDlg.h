@@ -101,6 +101,9 @@ public:
     // MainWindowLink.
     QWidget* Widget() override { return this; }
     DriverContext MakeDriverContext() override;
+    // The N2 address the Dune N2 poll, Clear Totals and its dialog talk to.
+    std::uint8_t N2TargetAddress() const { return n2Address_; }
+    void SetN2TargetAddress(std::uint8_t address) { n2Address_ = address; }
     bool IsDeviceProtocol(char letter) override;
     RecordIdentity Identity() override;
     std::pair<std::string, std::string> Connection() override;

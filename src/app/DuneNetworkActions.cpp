@@ -11,14 +11,8 @@
 
 namespace {
 
-// The window's N2 target address, which the DuneN2 poll, Clear Totals and
-// the parameter dialog hand to the driver.
-std::uint8_t& TargetN2Address(CVantrelDlg& window) {
-    return *window.MakeDriverContext().n2Address;
-}
-
 void SetTargetN2Address(CVantrelDlg& window, std::uint8_t address) {
-    TargetN2Address(window) = address;
+    window.SetN2TargetAddress(address);
     window.Page().SetElementMarkup(QStringLiteral("N2Address"),
                                    QString::fromStdString(N2AddressMarkup(address)));
 }
@@ -35,7 +29,7 @@ void RunPortDialog(CVantrelDlg& window) {
 
 void RunChangeN2Address(CVantrelDlg& window) {
     window.RunHoldingBusy([&window] {
-        CSetN2AddressDlg dialog(TargetN2Address(window), window.Widget());
+        CSetN2AddressDlg dialog(window.N2TargetAddress(), window.Widget());
         if (dialog.exec() == QDialog::Accepted) SetTargetN2Address(window, dialog.Address());
     });
 }
@@ -43,7 +37,7 @@ void RunChangeN2Address(CVantrelDlg& window) {
 void RunN2AdvancedSettings(CVantrelDlg& window) {
     window.RunHoldingBusy([&window] {
         const std::uint8_t current =
-            window.CurrentVariant().can.n2Address ? TargetN2Address(window) : 0;
+            window.CurrentVariant().can.n2Address ? window.N2TargetAddress() : 0;
         CAdvancedN2SettingsDlg dialog(window, current, window.Widget());
         dialog.exec();
         // An instrument that took a new address is reached there from now

@@ -131,7 +131,7 @@ int ParseEskarSensorReply(std::string_view reply, EskarSensorRecord& record, flo
 }
 
 CEskarSensorDevice::CEskarSensorDevice(const DriverContext& context)
-    : context_(context), writeKey_(CurrentWriteKey()) {
+    : context_(context), writeKey_(WriteKeyInForce(context.eskarWriteKey)) {
     InitUnits();
 }
 

@@ -1,17 +1,21 @@
 #pragma once
 // What every driver borrows from its caller for one operation.
 #include <cstdint>
+#include <optional>
 
 class CSerialPort;
 
 struct DriverContext {
-    void* owner = nullptr;            // the window that made the driver; drivers do not use it
-    CSerialPort* port = nullptr;      // the main window's one serial port
-    // Pointers into the main window's state; only the N2 client reads one
-    // (the online flag).
-    int* onlineFlag = nullptr;
-    int* busyFlag = nullptr;
-    int* currentModel = nullptr;
-    int* portNumber = nullptr;
-    std::uint8_t* n2Address = nullptr;
+    CSerialPort* port = nullptr;  // the caller's one serial port
+    // The caller's online flag, read while an exchange runs: the N2 client
+    // stops its retries once the line has gone offline.
+    const int* onlineFlag = nullptr;
+    // The N2 address the Dune N2 talks to. The window can readdress the
+    // meter while a dialog holds its driver, so this points at the address
+    // in force rather than copying it.
+    const std::uint8_t* n2Address = nullptr;
+    // The Eskar sensor's write key of this run when the user named one (the
+    // command line's --write-key); otherwise the stored setting or the
+    // default applies (EskarWriteKey.h).
+    std::optional<std::uint16_t> eskarWriteKey;
 };

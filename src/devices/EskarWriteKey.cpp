@@ -8,11 +8,6 @@ namespace {
 
 constexpr const char* kSettingsPath = "Software\\Vantrel\\";
 
-std::optional<std::uint16_t>& RunOverride() {
-    static std::optional<std::uint16_t> key;
-    return key;
-}
-
 bool UsableByte(std::uint32_t byte) {
     return byte != '\r' && byte != '\n' && byte != 0xFF;
 }
@@ -43,8 +38,7 @@ std::optional<std::uint16_t> ParseWriteKey(std::string_view hex4) {
     return static_cast<std::uint16_t>(value);
 }
 
-std::uint16_t CurrentWriteKey() {
-    if (RunOverride()) return *RunOverride();
+std::uint16_t StoredWriteKey() {
     const CSettingsKey settings = OpenSettings();
     if (!settings.ValueExists(kEskarWriteKeySetting)) return kDefaultEskarWriteKey;
     const auto stored = static_cast<std::uint32_t>(settings.ReadInt(kEskarWriteKeySetting, 0));
@@ -53,8 +47,8 @@ std::uint16_t CurrentWriteKey() {
     return IsUsableWriteKey(stored) ? static_cast<std::uint16_t>(stored) : kDefaultEskarWriteKey;
 }
 
-void OverrideWriteKey(std::optional<std::uint16_t> key) {
-    RunOverride() = key;
+std::uint16_t WriteKeyInForce(std::optional<std::uint16_t> named) {
+    return named ? *named : StoredWriteKey();
 }
 
 bool StoreWriteKey(std::uint16_t key) {

@@ -36,10 +36,8 @@ struct EskarFixture : ::testing::Test {
         fs::remove_all(dir);
         ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
         vantrel::SettingsStore::ResetUser();
-        OverrideWriteKey(std::nullopt);
     }
     void TearDown() override {
-        OverrideWriteKey(std::nullopt);
         vantrel::SettingsStore::ResetUser();
         fs::remove_all(dir);
     }
@@ -136,34 +134,39 @@ TEST_F(EskarFixture, SensorSettingsWriteGoesOutKeyedAfterAReadOnTheSameDriver) {
     EXPECT_FLOAT_EQ(sim.kFactor, 1.679052f);
 }
 
-TEST_F(EskarFixture, WriteKeyComesFromTheSettingsStoreThenTheOverride) {
-    EXPECT_EQ(CurrentWriteKey(), kDefaultEskarWriteKey);
+TEST_F(EskarFixture, WriteKeyComesFromTheRunThenTheSettingsStore) {
+    EXPECT_EQ(StoredWriteKey(), kDefaultEskarWriteKey);
     ASSERT_TRUE(StoreWriteKey(0x4B59));
-    EXPECT_EQ(CurrentWriteKey(), 0x4B59);
+    EXPECT_EQ(StoredWriteKey(), 0x4B59);
     {
         // A stored value the framing would break falls back to the default.
         CSettingsKey key;
         key.SetRootKey(CSettingsKey::CurrentUser);
         key.SetKey("Software\\Vantrel\\", true);
         key.WriteInt(kEskarWriteKeySetting, 0x0D41);
-        EXPECT_EQ(CurrentWriteKey(), kDefaultEskarWriteKey);
+        EXPECT_EQ(StoredWriteKey(), kDefaultEskarWriteKey);
         key.WriteInt(kEskarWriteKeySetting, 0x4B59);
     }
-    OverrideWriteKey(0x1234);
-    EXPECT_EQ(CurrentWriteKey(), 0x1234);
+    EXPECT_EQ(WriteKeyInForce(std::nullopt), 0x4B59);
+    EXPECT_EQ(WriteKeyInForce(0x1234), 0x1234);
 
-    // The sensor driver takes the key in force: a unit made with another
-    // key ignores the write.
+    // The sensor driver takes the key of its context, else the stored one:
+    // a unit made with another key ignores the write.
     SimulatedPort rig(Model::Eskar, "S");
     auto& sim = SimOf<EskarSensorSimulator>(rig);
     auto record = EskarSettingsRecord(kSensor);
     ASSERT_EQ(record->ReadAll(rig.Context()), 0);
-    record->WriteParameters(rig.Context());
+    DriverContext named = rig.Context();
+    named.eskarWriteKey = 0x1234;
+    record->WriteParameters(named);
     EXPECT_EQ(sim.ignoredWrites, 6);
     sim.writeKey = 0x1234;
     sim.ignoredWrites = 0;
-    record->WriteParameters(rig.Context());
+    record->WriteParameters(named);
     EXPECT_EQ(sim.ignoredWrites, 0);
+    // Without a key of its own, the run takes the stored one (0x4B59).
+    record->WriteParameters(rig.Context());
+    EXPECT_EQ(sim.ignoredWrites, 6);
 }
 
 TEST_F(EskarFixture, SettingsChecksRefuseWhatTheDialogsWouldNotSend) {
