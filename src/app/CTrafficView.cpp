@@ -38,8 +38,8 @@ public:
         const int indent = view_.indentation();
         const CTrafficModel& rows = view_.Rows();
         const int exchange = rows.ExchangeOfRow(index.row());
-        if (exchange >= 0 && rows.HeadingRow(exchange) == index.row() &&
-            rows.LineCount(exchange) > 0) {
+        const bool heading = exchange >= 0 && rows.HeadingRow(exchange) == index.row();
+        if (heading && rows.LineCount(exchange) > 0) {
             QStyleOption branch;
             branch.initFrom(widget ? widget : &view_);
             branch.rect =
@@ -48,13 +48,14 @@ public:
             if (rows.IsExpanded(exchange)) branch.state |= QStyle::State_Open;
             style->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, widget);
         }
-        item.rect.setLeft(item.rect.left() + indent);
+        // A heading's text after its mark; a line one step further in.
+        item.rect.setLeft(item.rect.left() + (heading ? indent : 2 * indent));
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (index.column() == 0) size.rwidth() += view_.indentation();
+        if (index.column() == 0) size.rwidth() += 2 * view_.indentation();
         return size;
     }
 
@@ -114,7 +115,7 @@ void CTrafficView::FitColumnsToLine() {
         const QString title = model_.headerData(column, Qt::Horizontal).toString();
         const int text = std::max(metrics.horizontalAdvance(widest[column]),
                                   horizontalHeader()->fontMetrics().horizontalAdvance(title));
-        const int width = text + padding + (column == 0 ? indentation() : 0);
+        const int width = text + padding + (column == 0 ? 2 * indentation() : 0);
         horizontalHeader()->resizeSection(column, width);
         lineWidth_ += width;
     }

@@ -15,7 +15,8 @@ public:
     explicit CTrafficView(CTrafficModel& model, QWidget* parent = nullptr);
 
     CTrafficModel& Rows() const { return model_; }
-    // The room before a heading's text (its branch mark) and a line's time.
+    // The room for a heading's branch mark: a heading's text starts one
+    // step in, a line's time two.
     int indentation() const;
     // The column widths that show a whole line.
     void FitColumnsToLine();
