@@ -50,11 +50,13 @@ public:
     }
 };
 
+#if !defined(__SANITIZE_ADDRESS__)
 // The heap in use, in bytes: the arena's and the blocks mapped on their own.
 std::size_t HeapInUse() {
     const struct mallinfo2 heap = mallinfo2();
     return heap.uordblks + heap.hblkhd;
 }
+#endif
 
 class TrafficMonitorHistoryTest : public MainWindowTest {
 protected:
