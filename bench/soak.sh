@@ -38,8 +38,17 @@ mkdir -p "$scratch/home"
 # A long run changes the fault every 2.5 minutes (the pseudo-terminal goes
 # and comes back each time) and judges memory after 10 minutes of warm-up; a
 # short one every 10 seconds after 20 seconds.
+#
+# The Traffic Monitor keeps its last TrafficExchanges exchanges: memory grows
+# until that ring is full (an energy meter's poll arrives in some 500 reads,
+# about 40 KiB in the log and the pane; 500 exchanges take more than an hour
+# to fill here). A long run keeps 25, so the ring is full within the warm-up
+# and the slope after it tells a leak from a ring still filling; the pane's
+# own cost per line does not depend on the ring's size (its tests).
+ring=()
 if ((minutes >= 10)); then
     phase=150 warmup=600
+    ring=(--traffic-exchanges 25)
 else
     phase=10 warmup=20
 fi
@@ -49,7 +58,7 @@ HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config \
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \
     "$harness" --sim "$sim" --link "$scratch/vantrel-soak-port" \
     --sim-log "$scratch/sim.log" --seconds $((minutes * 60)) \
-    --phase-seconds "$phase" --warmup-seconds "$warmup" "$@" || status=$?
+    --phase-seconds "$phase" --warmup-seconds "$warmup" "${ring[@]}" "$@" || status=$?
 if ((status == 2)) && [[ -s $scratch/sim.log ]]; then
     sed 's/^/soak: /' "$scratch/sim.log" >&2
 fi

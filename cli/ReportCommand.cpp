@@ -1,5 +1,5 @@
 // vantrel-cli report: the parameter dialog's commissioning record as a PDF
-// (model, variant, firmware, port, date, the tag and technician, every
+// (model, variant, firmware, serial number, port, date, the tag and technician, every
 // setting as the dialog shows it, the live values of one poll under the
 // page's labels).
 #include <cstdio>
@@ -8,8 +8,8 @@
 
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
-#include "devices/ReadRetry.h"
 #include "models/ReportContent.h"
+#include "models/SettingsRecord.h"
 #include "models/SettingsRecordAccess.h"
 #include "platform/CSettingsKey.h"
 #include "platform/FileTarget.h"
@@ -98,7 +98,7 @@ int RunReport(const CliArgs& given) {
         CliDriverState state(target);
         const DriverContext context = state.Context(port);
         auto record = binding.settings(*target.variant);
-        if (ReadWithRetry([&] { return record->ReadAll(context); }) != 0) {
+        if (ReadSettings(*record, context) != 0) {
             std::fprintf(stderr, "Error Communicating to Module, Check Serial and Power Cables\n");
             return 1;
         }
@@ -106,6 +106,7 @@ int RunReport(const CliArgs& given) {
         if (const auto version = record->FieldIndex("Version"))
             sheet.firmware = FieldValueText(record->Get(*version));
         AddShownSettings(binding, *target.variant, access, sheet);
+        sheet.serialNumber = ReportSerialNumber(binding, *target.variant, context, access, true);
         if (binding.poll) AddLiveValues(binding.poll(context, *target.variant), sheet);
     }
     std::string error;

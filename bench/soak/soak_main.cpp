@@ -19,6 +19,7 @@
 #include "SoakRun.h"
 #include "app/CVantrelApp.h"
 #include "app/CVantrelDlg.h"
+#include "platform/CSettingsKey.h"
 #include "platform/PortMap.h"
 
 namespace {
@@ -28,6 +29,7 @@ struct Arguments {
     std::string sim;
     std::string link;
     std::string simLog = "/dev/null";
+    int trafficExchanges = 0;  // 0: the window's own setting
 };
 
 void Usage() {
@@ -37,10 +39,12 @@ void Usage() {
         "       [--sample-seconds N] [--warmup-seconds N] [--sim-log FILE]\n"
         "       [--stall-limit-ms X] [--own-stall-limit-ms X] [--wall-stall-limit-ms X]\n"
         "       [--rss-slope-limit KIB_PER_HOUR] [--rss-growth-limit KIB]\n"
-        "       [--object-growth-limit N]\n"
+        "       [--object-growth-limit N] [--traffic-exchanges N]\n"
         "The stall limit is for the CPU the program spends holding the event loop between\n"
         "two ticks of a 5 ms timer; the own limit adds blocking calls (and a virtual\n"
         "machine's pauses), the wall limit everything. A negative limit is not checked.\n"
+        "--traffic-exchanges sets the TrafficExchanges setting (the exchanges the Traffic\n"
+        "Monitor keeps) before the window opens.\n"
         "Run it on a display (QT_QPA_PLATFORM=offscreen\n"
         "will do) with HOME pointing at a scratch folder: the window stores its settings.\n");
 }
@@ -77,10 +81,12 @@ bool Parse(int argc, char** argv, Arguments& a) {
             o.rssGrowthLimitKiB = std::atof(value);
         else if (arg == "--object-growth-limit")
             o.objectGrowthLimit = std::atol(value);
+        else if (arg == "--traffic-exchanges")
+            a.trafficExchanges = std::atoi(value);
         else
             return false;
     }
-    return !a.sim.empty() && !a.link.empty() && a.options.seconds > 0 &&
+    return !a.sim.empty() && !a.link.empty() && a.options.seconds > 0 && a.trafficExchanges >= 0 &&
            a.options.phaseSeconds > 0 && a.options.sampleSeconds > 0;
 }
 
@@ -117,6 +123,17 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     soak::BoxCounter boxes;
     SetMessageService(&boxes);
+
+    // The ring the Traffic Monitor keeps, as a user sets it.
+    if (arguments.trafficExchanges > 0) {
+        CSettingsKey key;
+        key.SetRootKey(CSettingsKey::CurrentUser);
+        if (!key.SetKey("Software\\Vantrel\\", true) ||
+            !key.WriteInt("TrafficExchanges", arguments.trafficExchanges)) {
+            std::fprintf(stderr, "vantrel-soak: cannot store TrafficExchanges\n");
+            return 2;
+        }
+    }
 
     // As `vantrel --device LINK` does.
     MainWindowEnvironment env;

@@ -4,21 +4,22 @@
 // their own colours and direction marks, hex beside the text. Pause, Clear,
 // Find, Copy and Save As (text, or a pcap capture of MS/TP traffic). It
 // listens only while open; closed, the port has no tap of its. A window of
-// its own, wide enough at its default size for a whole line.
+// its own, wide enough at its default size for a whole line. The rows are
+// read from the log as they are drawn (CTrafficModel), so the pane holds
+// little beyond the log's bounded ring however long it stays open.
 #include <QString>
 #include <functional>
-#include <map>
 #include <memory>
 
 #include "app/CPaneWindow.h"
 #include "serial/TrafficLog.h"
 
 class CSerialPort;
+class CTrafficModel;
+class CTrafficView;
 class QAction;
 class QLabel;
 class QLineEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 class CTrafficMonitor : public CPaneWindow {
     Q_OBJECT
@@ -33,7 +34,8 @@ public:
     ~CTrafficMonitor() override;
 
     vantrel::TrafficLog& Log() { return log_; }
-    QTreeWidget* View() const { return view_; }
+    CTrafficView* View() const { return view_; }
+    CTrafficModel& Rows() const { return *rows_; }
     bool IsListening() const { return tap_ != nullptr; }
 
     // Paused, the traffic is still recorded; the view stands still.
@@ -69,21 +71,14 @@ public:
 private:
     void Listen(bool on);
     void ScheduleRefresh();
-    void FillExchange(QTreeWidgetItem* item, const vantrel::TrafficExchange& exchange);
 
     CSerialPort& port_;
     vantrel::TrafficLog log_;
     std::unique_ptr<vantrel::TrafficTap> tap_;
-    QTreeWidget* view_;
+    CTrafficModel* rows_;
+    CTrafficView* view_;
     QAction* pause_;
     QLineEdit* find_;
     QLabel* status_;
     bool refreshPending_ = false;
-    // Each exchange's item, and how much of it the item shows.
-    struct Shown {
-        QTreeWidgetItem* item;
-        std::size_t chunks;
-        bool ended;
-    };
-    std::map<std::uint64_t, Shown> shown_;
 };

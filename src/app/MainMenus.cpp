@@ -23,6 +23,8 @@ void CVantrelDlg::BuildMenus() {
     commands_.clear();
 
     QMenu* main = bar->addMenu(QStringLiteral("Main"));
+    AddCommand(*main, kCmdReportDetails, QStringLiteral("Report Details..."));
+    main->addSeparator();
     AddCommand(*main, kCmdExit, QStringLiteral("Exit"));
 
     QMenu* device = bar->addMenu(QStringLiteral("Device"));
@@ -104,6 +106,9 @@ void CVantrelDlg::OnCommand(int command) {
             break;
         case kCmdTrend:
             ShowTrend(CommandAction(kCmdTrend)->isChecked());
+            break;
+        case kCmdReportDetails:
+            EditReportDetails(this, askReportDetails);
             break;
         case kCmdWwwSupport:
             OnWwwSupport();

@@ -39,14 +39,18 @@ void CVantrelDlg::CompleteReport(const RecordAccess& record, ReportSheet& sheet)
     const ModelBinding& binding = BindingOf(*model);
     const ModelVariant& variant = CurrentVariant();
     AddShownSettings(binding, variant, record, sheet);
-    if (!binding.poll) return;
-    // The report's poll is one more exchange: never one under another.
+    // The serial number and the poll are one more exchange: never one
+    // under another.
     if (port_.InExchange()) {
-        sheet.liveNote = "No live values: the line was busy.";
+        if (binding.poll) sheet.liveNote = "No live values: the line was busy.";
         return;
     }
     CSerialPort::ExchangeGuard guard(port_);
-    AddLiveValues(binding.poll(MakeDriverContext(), variant), sheet);
+    const DriverContext context = MakeDriverContext();
+    // A dialog that has not read the instrument says so in the settings' note.
+    sheet.serialNumber =
+        ReportSerialNumber(binding, variant, context, record, sheet.settingsNote.empty());
+    if (binding.poll) AddLiveValues(binding.poll(context, variant), sheet);
 }
 
 void CVantrelDlg::AddUnsentEdits(const RecordAccess& held, const std::vector<FieldValue>& edited,

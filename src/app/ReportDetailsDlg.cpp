@@ -50,3 +50,10 @@ bool AskReportDetails(QWidget* parent, ReportDetails& details) {
     details.technician = technician->text().trimmed().toStdString();
     return true;
 }
+
+bool EditReportDetails(QWidget* parent, const std::function<bool(ReportDetails&)>& ask) {
+    ReportDetails details = StoredReportDetails();
+    const bool given = ask ? ask(details) : AskReportDetails(parent, details);
+    if (given) StoreReportDetails(details);
+    return given;
+}

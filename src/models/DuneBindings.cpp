@@ -352,6 +352,17 @@ PollOutcome PollDune(const DriverContext& context, const ModelVariant& variant) 
     return outcome;
 }
 
+std::string ReadDuneSerialNumber(const DriverContext& context, const ModelVariant& variant,
+                                 std::string_view version) {
+    DuneRecord record;
+    record.Version = std::string(version);
+    if (!ReadsDiagnostics(DuneVariantOfLetter(variant.letter), record)) return {};
+    CDuneDevice device(context);
+    DuneDiagRecord diag;
+    if (device.ReadDiagnostics(diag) != 0) return {};
+    return diag.SerialNumber;
+}
+
 std::unique_ptr<SettingsRecord> DuneSettingsRecord(const ModelVariant& variant) {
     return std::make_unique<DuneSettings>(DuneVariantOfLetter(variant.letter));
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "models/DuneBindings.h"
 #include "models/SettingsRecordAccess.h"
 #include "models/ShownLabels.h"
 #include "models/TrendData.h"
@@ -83,6 +84,19 @@ void AddLiveValues(const PollOutcome& outcome, ReportSheet& sheet) {
     }
     if (outcome.Failed())
         sheet.liveNote = outcome.failureText.empty() ? "The poll failed." : outcome.failureText;
+}
+
+std::string ReportSerialNumber(const ModelBinding& binding, const ModelVariant& variant,
+                               const DriverContext& context, const RecordAccess& record,
+                               bool read) {
+    std::string version;
+    for (std::size_t i = 0; i < record.FieldCount(); ++i) {
+        if (record.FieldName(i) == "SerialNumber")
+            return read ? FieldValueText(record.Get(i)) : std::string();
+        if (read && record.FieldName(i) == "Version") version = FieldValueText(record.Get(i));
+    }
+    if (binding.model == Model::Dune) return ReadDuneSerialNumber(context, variant, version);
+    return {};
 }
 
 std::string ReportPortText(bool demo, const std::string& where, int baud) {

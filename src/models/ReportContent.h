@@ -22,6 +22,15 @@ void AddUnsentEdits(const ModelBinding& binding, const ModelVariant& variant,
 // The values the poll wrote into the page under the page's labels, each
 // with its unit; on a failure, its message as the note.
 void AddLiveValues(const PollOutcome& outcome, ReportSheet& sheet);
+// The instrument's own serial number: the record's SerialNumber where its
+// settings hold one (the Eskar family), else what the model's driver reads
+// (the Dune family's diagnostics, for the variants and firmware that answer
+// it); empty for a model without one or when the read fails. `read` says
+// whether `record` holds what the instrument gave: a record it was not read
+// into has the dialog's values, not the instrument's number. It may talk to
+// the instrument: call it within the report's exchange.
+std::string ReportSerialNumber(const ModelBinding& binding, const ModelVariant& variant,
+                               const DriverContext& context, const RecordAccess& record, bool read);
 // The connection as the report names it: "demo simulator @ 1200bps",
 // "COM3 @ 1200bps", a device path.
 std::string ReportPortText(bool demo, const std::string& where, int baud);

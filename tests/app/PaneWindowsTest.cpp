@@ -9,10 +9,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolBar>
-#include <QTreeWidget>
 
 #include "AppTestSupport.h"
+#include "app/CTrafficModel.h"
 #include "app/CTrafficMonitor.h"
+#include "app/CTrafficView.h"
 #include "app/CTrendChart.h"
 #include "app/CTrendPane.h"
 #include "app/MenuCommands.h"
@@ -104,19 +105,21 @@ TEST_F(MainWindowTest, BothPanesOpenAsWindowsOfTheirOwnAndCanBeReadAtTheirDefaul
     monitor->Log().End(0, clock.now());
     monitor->Refresh();
     Settle();
-    QTreeWidget* view = monitor->View();
-    ASSERT_EQ(view->topLevelItemCount(), 1);
-    ASSERT_EQ(view->topLevelItem(0)->childCount(), 1);
-    const QTreeWidgetItem* line = view->topLevelItem(0)->child(0);
-    EXPECT_EQ(line->text(CTrafficMonitor::kColumnText).size(), 30);
+    CTrafficView* view = monitor->View();
+    ASSERT_EQ(monitor->Rows().ExchangeCount(), 1);
+    ASSERT_EQ(monitor->Rows().LineCount(0), 1);
+    const auto text = [&](int column) {
+        return monitor->Rows().LineIndex(0, 0, column).data().toString();
+    };
+    EXPECT_EQ(text(CTrafficMonitor::kColumnText).size(), 30);
     const int room = view->viewport()->width();
-    for (int column = 0; column < view->columnCount(); ++column) {
-        QHeaderView* header = view->header();
+    for (int column = 0; column < view->model()->columnCount(); ++column) {
+        QHeaderView* header = view->horizontalHeader();
         EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), room)
-            << "column " << column << " (" << line->text(column).toStdString() << ")";
+            << "column " << column << " (" << text(column).toStdString() << ")";
         const int indent = column == 0 ? view->indentation() : 0;
         EXPECT_GE(header->sectionSize(column),
-                  indent + view->fontMetrics().horizontalAdvance(line->text(column)))
+                  indent + view->fontMetrics().horizontalAdvance(text(column)))
             << "column " << column << " cut";
     }
     EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << "no scrolling to read a line";

@@ -1,12 +1,19 @@
 // The commissioning report from the window: the connection named as the
 // command line names it ("demo simulator" in demo mode), the tag and
 // technician asked with what was given last time and kept in the settings
-// store, and a record longer than a page numbered page by page.
+// store (and changed from Main > Report Details... between reports), the
+// instrument's serial number, and a record longer than a page numbered page
+// by page.
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "AppTestSupport.h"
+#include "app/MenuCommands.h"
 #include "devices/CBirchDevice.h"
+#include "models/SettingsRecord.h"
+#include "models/SettingsRecordAccess.h"
 #include "platform/TextFile.h"
 #include "report/ReportPdf.h"
 
@@ -62,6 +69,79 @@ TEST_F(MainWindowTest, AReportNamesTheDemoSimulatorAndRemembersTheSiteDetails) {
     // The live values under the page's labels.
     ASSERT_FALSE(next.live.empty()) << next.liveNote;
     EXPECT_EQ(next.live[0].first, "Flow Rate");
+}
+
+TEST_F(MainWindowTest, ReportDetailsAreEditedFromTheMainMenuAndOfferedByTheNextReport) {
+    MainWindowEnvironment env = Environment();
+    env.demo = true;
+    CVantrelDlg& w = Start(env);
+    QAction* entry = w.CommandAction(kCmdReportDetails);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), "Report Details...");
+    ASSERT_NE(w.menuBar()->actions().first()->menu(), nullptr);
+    EXPECT_TRUE(w.menuBar()->actions().first()->menu()->actions().contains(entry))
+        << "in the Main menu";
+
+    std::vector<ReportDetails> asked;
+    ReportDetails answer{"Plant room, FT-7", "A. Jones"};
+    bool accept = true;
+    w.askReportDetails = [&](ReportDetails& details) {
+        asked.push_back(details);
+        details = answer;
+        return accept;
+    };
+    entry->trigger();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].tag, "");
+    EXPECT_EQ(ScratchSettings::Key().ReadString("ReportTag", ""), "Plant room, FT-7");
+    EXPECT_EQ(ScratchSettings::Key().ReadString("ReportTechnician", ""), "A. Jones");
+
+    // Cancelled, what was kept stays.
+    accept = false;
+    answer = {"changed", "changed"};
+    entry->trigger();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].technician, "A. Jones");
+    EXPECT_EQ(ScratchSettings::Key().ReadString("ReportTechnician", ""), "A. Jones");
+
+    // The next report asks with them.
+    Select(Model::Birch);
+    BirchRecord record;
+    RecordAccessOf<BirchRecord> access(record);
+    ReportSheet sheet;
+    w.CompleteReport(access, sheet);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].tag, "Plant room, FT-7");
+    EXPECT_EQ(sheet.technician, "A. Jones");
+}
+
+// The Dune's serial number comes from its diagnostics, not from the
+// settings or the poll's record; the Birch has none.
+TEST_F(MainWindowTest, AReportCarriesTheInstrumentsSerialNumber) {
+    MainWindowEnvironment env = Environment();
+    env.demo = true;
+    CVantrelDlg& w = Start(env);
+    w.askReportDetails = [](ReportDetails&) { return false; };
+    Select(Model::Dune);
+    const ModelBinding& binding = BindingOf(Model::Dune);
+    auto record = binding.settings(w.CurrentVariant());
+    {
+        CSerialPort::ExchangeGuard guard(w.Port());
+        ASSERT_EQ(ReadSettings(*record, w.MakeDriverContext()), 0);
+    }
+    SettingsRecordAccess access(*record);
+    ReportSheet sheet;
+    w.CompleteReport(access, sheet);
+    EXPECT_EQ(sheet.serialNumber, "DU-104233");
+    EXPECT_TRUE(ReportHtml(sheet).contains("DU-104233"));
+    ASSERT_FALSE(sheet.live.empty()) << sheet.liveNote;
+
+    Select(Model::Birch);
+    BirchRecord birch;
+    RecordAccessOf<BirchRecord> birchAccess(birch);
+    ReportSheet none;
+    w.CompleteReport(birchAccess, none);
+    EXPECT_EQ(none.serialNumber, "");
 }
 
 TEST(ReportPdf, ARecordLongerThanAPageIsNumberedPageByPage) {

@@ -7,12 +7,14 @@
 
 #include <QAction>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <sstream>
 
 #include "AppTestSupport.h"
+#include "app/CTrafficModel.h"
 #include "app/CTrafficMonitor.h"
+#include "app/CTrafficView.h"
 #include "app/MenuCommands.h"
 #include "serial/TrafficExport.h"
 
@@ -40,6 +42,14 @@ std::string HexOf(const std::string& bytes) {
     return vantrel::HexText(bytes);
 }
 
+// What the view shows in a cell of a heading or a line.
+QString Shown(const QModelIndex& index, int role = Qt::DisplayRole) {
+    return index.data(role).toString();
+}
+QColor Colour(const QModelIndex& index) {
+    return index.data(Qt::ForegroundRole).value<QColor>();
+}
+
 TEST_F(TrafficMonitorTest, ShowsEachExchangeWithItsLinesPausesFindsCopiesAndSaves) {
     CVantrelDlg& w = Start();
     QAction* item = w.CommandAction(kCmdTrafficMonitor);
@@ -55,25 +65,27 @@ TEST_F(TrafficMonitorTest, ShowsEachExchangeWithItsLinesPausesFindsCopiesAndSave
     EXPECT_TRUE(monitor.IsListening());
     w.OnPollButton();
     monitor.Refresh();
-    QTreeWidget* view = monitor.View();
-    ASSERT_EQ(view->topLevelItemCount(), 1);
-    QTreeWidgetItem* poll = view->topLevelItem(0);
-    EXPECT_TRUE(poll->text(0).startsWith("#1 Poll ")) << poll->text(0).toStdString();
-    EXPECT_TRUE(poll->text(0).endsWith("result 0")) << poll->text(0).toStdString();
-    ASSERT_GE(poll->childCount(), 2);
-    QTreeWidgetItem* command = poll->child(0);
-    EXPECT_EQ(command->text(CTrafficMonitor::kColumnDirection), ">>");
-    EXPECT_EQ(command->text(CTrafficMonitor::kColumnHex), "76 0D");
-    EXPECT_EQ(command->text(CTrafficMonitor::kColumnText), "v<CR>");
-    EXPECT_EQ(command->text(CTrafficMonitor::kColumnAfter).left(1), "+");
+    CTrafficView* view = monitor.View();
+    const CTrafficModel& rows = monitor.Rows();
+    ASSERT_EQ(rows.ExchangeCount(), 1);
+    const QString poll = Shown(rows.HeadingIndex(0));
+    EXPECT_TRUE(poll.startsWith("#1 Poll ")) << poll.toStdString();
+    EXPECT_TRUE(poll.endsWith("result 0")) << poll.toStdString();
+    ASSERT_GE(rows.LineCount(0), 2);
+    EXPECT_EQ(rows.rowCount(), 1 + rows.LineCount(0));
+    auto command = [&](int column) { return rows.LineIndex(0, 0, column); };
+    EXPECT_EQ(Shown(command(CTrafficMonitor::kColumnDirection)), ">>");
+    EXPECT_EQ(Shown(command(CTrafficMonitor::kColumnHex)), "76 0D");
+    EXPECT_EQ(Shown(command(CTrafficMonitor::kColumnText)), "v<CR>");
+    EXPECT_EQ(Shown(command(CTrafficMonitor::kColumnAfter)).left(1), "+");
     // Every received line, in order, is the reply the port delivered.
     QString hex;
-    for (int i = 1; i < poll->childCount(); ++i) {
-        QTreeWidgetItem* line = poll->child(i);
-        EXPECT_EQ(line->text(CTrafficMonitor::kColumnDirection), "<<");
-        EXPECT_NE(line->foreground(CTrafficMonitor::kColumnHex).color(),
-                  command->foreground(CTrafficMonitor::kColumnHex).color());
-        hex += (hex.isEmpty() ? "" : " ") + line->text(CTrafficMonitor::kColumnHex);
+    for (int i = 1; i < rows.LineCount(0); ++i) {
+        EXPECT_EQ(Shown(rows.LineIndex(0, i, CTrafficMonitor::kColumnDirection)), "<<");
+        EXPECT_NE(Colour(rows.LineIndex(0, i, CTrafficMonitor::kColumnHex)),
+                  Colour(command(CTrafficMonitor::kColumnHex)));
+        hex +=
+            (hex.isEmpty() ? "" : " ") + Shown(rows.LineIndex(0, i, CTrafficMonitor::kColumnHex));
     }
     EXPECT_EQ(hex.toStdString(), HexOf(Received()));
     // The test's own tap still saw everything: the monitor chains to it.
@@ -83,23 +95,24 @@ TEST_F(TrafficMonitorTest, ShowsEachExchangeWithItsLinesPausesFindsCopiesAndSave
     monitor.SetPaused(true);
     w.OnPollButton();
     monitor.Refresh();
-    EXPECT_EQ(view->topLevelItemCount(), 1);
+    EXPECT_EQ(rows.ExchangeCount(), 1);
     EXPECT_EQ(monitor.Log().Exchanges().size(), 2u);
     monitor.SetPaused(false);
-    EXPECT_EQ(view->topLevelItemCount(), 2);
+    EXPECT_EQ(rows.ExchangeCount(), 2);
 
     // Find goes from line to line and wraps round.
     EXPECT_TRUE(monitor.FindNext("v<cr>"));
-    EXPECT_EQ(view->currentItem(), command);
+    EXPECT_EQ(view->currentIndex().row(), command(0).row());
     EXPECT_TRUE(monitor.FindNext("v<CR>"));
-    EXPECT_EQ(view->currentItem(), view->topLevelItem(1)->child(0));
+    EXPECT_EQ(view->currentIndex().row(), rows.LineIndex(1, 0).row());
     EXPECT_TRUE(monitor.FindNext("v<CR>"));
-    EXPECT_EQ(view->currentItem(), command);
+    EXPECT_EQ(view->currentIndex().row(), command(0).row());
     EXPECT_FALSE(monitor.FindNext("no such bytes"));
 
     // Copy takes the selected line, or everything when none is.
     view->clearSelection();
-    command->setSelected(true);
+    view->selectionModel()->select(command(0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(monitor.CopyText().trimmed().split(' ', Qt::SkipEmptyParts).mid(2),
               QStringList({">>", "76", "0D", "v<CR>"}));
     view->clearSelection();
@@ -144,7 +157,8 @@ TEST_F(TrafficMonitorTest, ShowsEachExchangeWithItsLinesPausesFindsCopiesAndSave
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
     monitor.Clear();
-    EXPECT_EQ(view->topLevelItemCount(), 0);
+    EXPECT_EQ(rows.ExchangeCount(), 0);
+    EXPECT_EQ(rows.rowCount(), 0);
     EXPECT_TRUE(monitor.Log().Exchanges().empty());
 
     // Closed again: the port is back to the tap it had, and nothing is kept.
@@ -164,9 +178,10 @@ TEST_F(TrafficMonitorTest, KeepsTheNumberOfExchangesTheSettingSays) {
     CTrafficMonitor& monitor = Open();
     for (int i = 0; i < 3; ++i) w.OnPollButton();
     monitor.Refresh();
-    ASSERT_EQ(monitor.View()->topLevelItemCount(), 2);
-    EXPECT_TRUE(monitor.View()->topLevelItem(0)->text(0).startsWith("#2 Poll"));
-    EXPECT_TRUE(monitor.View()->topLevelItem(1)->text(0).startsWith("#3 Poll"));
+    ASSERT_EQ(monitor.Rows().ExchangeCount(), 2);
+    EXPECT_TRUE(Shown(monitor.Rows().HeadingIndex(0)).startsWith("#2 Poll"));
+    EXPECT_TRUE(Shown(monitor.Rows().HeadingIndex(1)).startsWith("#3 Poll"));
+    EXPECT_EQ(monitor.Rows().HeadingRow(0), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "models/ModelBinding.h"
 #include "models/ReportContent.h"
+#include "models/SettingsRecord.h"
 #include "models/SettingsRecordAccess.h"
 #include "sim/Instrument.h"
 #include "sim/testing/SimulatedPort.h"
@@ -140,6 +141,55 @@ TEST(ReportContent, EditsNotSentAreListedApartFromWhatTheInstrumentHolds) {
     for (const auto& [label, text] : sheet.settings)
         if (label == "K") heldShown = text == "13.742830";
     EXPECT_TRUE(heldShown) << "the settings are what the instrument holds";
+}
+
+// The serial number as each model's instrument gives it, read as the
+// report reads it: from the settings the Eskar receivers hold, from the
+// Dune's diagnostics for the variants whose poll reads them, none for the
+// others. A record the instrument was not read into gives none of its own.
+TEST(ReportContent, TheSerialNumberIsTheInstrumentsOwnForEveryModelThatHasOne) {
+    int found = 0;
+    for (const ModelBinding& binding : ModelBindings()) {
+        if (!binding.settings) continue;
+        for (const ModelVariant& variant : binding.variants) {
+            SCOPED_TRACE(std::string(InfoOf(binding.model).name) + " " +
+                         std::string(variant.cliName));
+            vantrel::testing::SimulatedPort sim(binding.model, MakeSimulator(binding, variant));
+            auto record = binding.settings(variant);
+            ASSERT_EQ(ReadSettings(*record, sim.Context()), 0);
+            SettingsRecordAccess access(*record);
+            sim.sent.clear();
+            const std::string serial =
+                ReportSerialNumber(binding, variant, sim.Context(), access, true);
+            const bool askedDiagnostics = sim.sent == "diag\r";
+
+            bool pollReadsDiagnostics = false;
+            if (binding.poll) {
+                vantrel::testing::SimulatedPort polled(binding.model,
+                                                       MakeSimulator(binding, variant));
+                binding.poll(polled.Context(), variant);
+                pollReadsDiagnostics = polled.sent.find("diag\r") != std::string::npos;
+            }
+            std::string expected;
+            // The receivers keep it among their settings; the sensor has none.
+            bool holdsSerial = false;
+            for (std::size_t i = 0; i < access.FieldCount(); ++i)
+                holdsSerial = holdsSerial || access.FieldName(i) == "SerialNumber";
+            EXPECT_EQ(holdsSerial, binding.model == Model::Eskar && variant.cliName != "sensor");
+            if (holdsSerial) expected = "100";
+            if (binding.model == Model::Dune && pollReadsDiagnostics) expected = "DU-104233";
+            EXPECT_EQ(serial, expected);
+            EXPECT_EQ(askedDiagnostics, binding.model == Model::Dune && pollReadsDiagnostics)
+                << "sent: " << sim.sent;
+            found += !serial.empty();
+
+            const std::string unread =
+                ReportSerialNumber(binding, variant, sim.Context(), access, false);
+            EXPECT_TRUE(unread.empty() || (binding.model == Model::Dune && unread == expected))
+                << unread;
+        }
+    }
+    EXPECT_GE(found, 4) << "the Eskar receivers and the Dune's diagnostic variants";
 }
 
 TEST(ReportContent, TheDemoSimulatorIsNamedAsTheConnection) {
