@@ -70,6 +70,17 @@ CConfigCedarDlg::CConfigCedarDlg(MainWindowLink& main, const QString& status0,
         NameField(id, DialogText(name));
 
     GreyDuringExchanges(CSensorTypeGroup::kCalculateId);
+    EditsSetting("KFactor", kKFactorId);
+    EditsSetting("Offset", kOffsetId);
+    EditsSetting("RateFactor", kUnitsId);
+    EditsSetting("HighSetPoint", kHigh.setPoint);
+    EditsSetting("HighReleasePoint", kHigh.releasePoint);
+    EditsSetting("HighSetDelay", kHigh.setDelay);
+    EditsSetting("HighReleaseDelay", kHigh.releaseDelay);
+    EditsSetting("LowSetPoint", kLow.setPoint);
+    EditsSetting("LowReleasePoint", kLow.releasePoint);
+    EditsSetting("LowSetDelay", kLow.setDelay);
+    EditsSetting("LowReleaseDelay", kLow.releaseDelay);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kHigh.setPoint, kHigh.releasePoint,
                              kLow.setPoint, kLow.releasePoint},
                  .negatable = {kKFactorId, kOffsetId},

@@ -56,6 +56,11 @@ CConfigWReceiverDlg::CConfigWReceiverDlg(MainWindowLink& main, const QString& st
                        "ignored.");
     units->setCurrentIndex(0);
     rates->setCurrentIndex(0);
+    EditsSetting("SerialNumber", kSerialId);
+    EditsSetting("PulseVolume", kPulseVolumeId);
+    EditsSetting("PulseWidth", kPulseWidthId);
+    EditsSetting("UnitsByte", kVolumeUnitId);
+    EditsSetting("UnitsByte", kRateUnitId);
     FinishSetUp({.decimal = {kPulseVolumeId}, .negatable = {}, .exempt = {}});
 }
 

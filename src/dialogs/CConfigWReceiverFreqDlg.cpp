@@ -31,6 +31,10 @@ CConfigWReceiverFreqDlg::CConfigWReceiverFreqDlg(MainWindowLink& main, const QSt
                        "If not checked, and signal is lost for 1 minute, frequency output is set "
                        "to zero.");
     NameField(kFilterId, QStringLiteral("Filter Coeff"));
+    EditsSetting("SerialNumber", kSerialId);
+    EditsSetting("KFactor", kKFactorId);
+    EditsSetting("Offset", kOffsetId);
+    EditsSetting("FilterCoefficient", kFilterId);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kFilterId}, .negatable = {}, .exempt = {}});
 }
 
