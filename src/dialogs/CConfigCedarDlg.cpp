@@ -66,7 +66,11 @@ CConfigCedarDlg::CConfigCedarDlg(MainWindowLink& main, const QString& status0,
     for (const auto& [id, name] : {std::pair{kHigh.setPoint, kHighSetPointName},
                                    {kHigh.releasePoint, kHighReleasePointName},
                                    {kLow.setPoint, kLowSetPointName},
-                                   {kLow.releasePoint, kLowReleasePointName}})
+                                   {kLow.releasePoint, kLowReleasePointName},
+                                   {kHigh.setDelay, kHighSetDelayName},
+                                   {kHigh.releaseDelay, kHighReleaseDelayName},
+                                   {kLow.setDelay, kLowSetDelayName},
+                                   {kLow.releaseDelay, kLowReleaseDelayName}})
         NameField(id, DialogText(name));
 
     GreyDuringExchanges(CSensorTypeGroup::kCalculateId);

@@ -71,6 +71,7 @@ CConfigDuneNetDlg::CConfigDuneNetDlg(MainWindowLink& main, const QString& status
     SetPolicy(policy);
     NameField(kT1CorrectionId, QStringLiteral("T1 Correction"));
     NameField(kT2CorrectionId, QStringLiteral("T2 Correction"));
+    NameField(kAddressId, QStringLiteral("Address"));
     EditsSetting("T1Correction", kT1CorrectionId);
     EditsSetting("T2Correction", kT2CorrectionId);
     EditsSetting("NetworkAddress", kAddressId);
