@@ -61,8 +61,9 @@ struct OpenDialog {
 // The typed number and the one the read-back shows agree to the digits the
 // ten-character command carries, to the six significant digits the
 // instruments report, to single precision (the wireless units' form, and
-// units converted on the way), or to the decimals shown.
-bool SameAfterTheWire(double typed, double shown, const QString& shownText) {
+// units converted on the way), or to `wire`: how far the setting's own
+// command moves the typed number (the Dune BN/MB's three or four decimals).
+bool SameAfterTheWire(double typed, double shown, double wire = 0) {
     if (typed == shown) return true;
     const double magnitude = std::fabs(typed);
     const int integerDigits =
@@ -70,10 +71,8 @@ bool SameAfterTheWire(double typed, double shown, const QString& shownText) {
     const int decimals = std::max(0, 10 - 1 - integerDigits - (typed < 0 ? 1 : 0));
     const double reported =
         magnitude > 0 ? 0.5 * std::pow(10.0, std::floor(std::log10(magnitude)) - 5) : 0;
-    double tolerance = std::max({0.5 * std::pow(10.0, -decimals), 1e-6 * magnitude, reported});
-    const qsizetype point = shownText.indexOf(QLatin1Char('.'));
-    const qsizetype shownDecimals = point < 0 ? 0 : shownText.size() - point - 1;
-    tolerance = std::max(tolerance, 0.5 * std::pow(10.0, -static_cast<double>(shownDecimals)));
+    const double tolerance =
+        std::max({0.5 * std::pow(10.0, -decimals), 1e-6 * magnitude, reported, wire});
     return std::fabs(typed - shown) <= tolerance * 1.0001;
 }
 
@@ -215,13 +214,27 @@ void Type(QLineEdit* edit, const std::string& text, Way way) {
     }
 }
 
+// How far the setting's command moves `typed` on its way: the number its
+// command carries less the number itself.
+double WireRounding(const SettingsField& field, double typed) {
+    std::string text = field.codec->command(field.settingKey, FieldValue(typed));
+    const std::size_t eq = text.find('=');
+    if (eq == std::string::npos) return 0;
+    text = text.substr(eq + 1);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+    const auto wire = ParseNumberText(text);
+    return wire ? std::fabs(*wire - typed) : 0;
+}
+
 // What the field shows at Send, judged against what the read-back shows.
-std::string ExpectShownValue(const QString& atSend, QLineEdit* edit) {
+std::string ExpectShownValue(const QString& atSend, QLineEdit* edit, const SettingsField& field,
+                             const FieldValue& held) {
     const auto typed = ParseNumberText(atSend.toStdString());
     if (!typed) return "sent although the field held no number (\"" + atSend.toStdString() + "\")";
     const QString back = edit->text();
     const auto shown = ParseNumberText(back.toStdString());
-    if (!shown || !SameAfterTheWire(*typed, *shown, back))
+    const double wire = std::holds_alternative<double>(held) ? WireRounding(field, *typed) : 0;
+    if (!shown || !SameAfterTheWire(*typed, *shown, wire))
         return "the field held " + atSend.toStdString() + " at Send, the read-back shows " +
                back.toStdString();
     return {};
@@ -331,7 +344,8 @@ TEST(DialogTypedValues, SendSendsWhatIsTypedOrRefusesItNamingTheSettingAndSendsN
                         if (way == Way::Paste && t.mustRefuse &&
                             atSend.toUtf8().toStdString() == t.text)
                             return "a text that is no number was taken";
-                        return ExpectShownValue(atSend, qobject_cast<QLineEdit*>(o.Control(s)));
+                        return ExpectShownValue(atSend, qobject_cast<QLineEdit*>(o.Control(s)),
+                                                field, held);
                     },
                     judged, leftOpen);
             }
@@ -372,7 +386,7 @@ TEST(DialogTypedValues, ADecimalCommaTypedUnderAGermanLocaleIsAPointOrRefused) {
                 [&](OpenDialog& o) -> std::string {
                     const QString back = qobject_cast<QLineEdit*>(o.Control(s))->text();
                     const auto shown = ParseNumberText(back.toStdString());
-                    if (shown && SameAfterTheWire(2.5, *shown, back)) return {};
+                    if (shown && SameAfterTheWire(2.5, *shown)) return {};
                     return "the read-back shows " + back.toStdString();
                 },
                 judged);
