@@ -7,6 +7,7 @@
 #include "devices/CEskarReceiverDevice.h"
 #include "devices/CEskarSensorDevice.h"
 #include "devices/EskarCodecs.h"
+#include "devices/EskarSensorCodes.h"
 #include "devices/FieldCodecs.h"
 
 namespace {
@@ -84,7 +85,8 @@ const std::array<RecordField<S>, 12> kSensorFields{{
     Field<&S::ValueF>("ValueF"),
     Field<&S::ValueI>("ValueI"),
     Field<&S::TotalVolume>("TotalVolume"),
-    Converted<&S::SensorCode, std::int32_t, S>("SensorCode", "U", &kFiveDigitSetting),
+    Converted<&S::SensorCode, std::int32_t, S>("SensorCode", "U", &kFiveDigitSetting,
+                                               &kEskarSensorCodes),
     Converted<&S::PulseUnitsCode, std::int32_t, S>("PulseUnitsCode", "D", &kFiveDigitSetting,
                                                    &kEskarPulseUnitsCodes),
 }};

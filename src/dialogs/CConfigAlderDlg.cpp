@@ -56,6 +56,12 @@ CConfigAlderDlg::CConfigAlderDlg(MainWindowLink& main, const QString& status0,
     NameField(kLowId, DialogText(kLowSettingName));
     NameField(kHighId, DialogText(kHighSettingName));
     GreyDuringExchanges(CSensorTypeGroup::kCalculateId);
+    EditsSetting("KFactor", kKFactorId);
+    EditsSetting("Offset", kOffsetId);
+    EditsSetting("UnitsCode", kUnitsId);
+    EditsSetting("Rate4mA", kLowId);
+    EditsSetting("Rate20mA", kHighId);
+    EditsSetting("FilterCoefficient", kFilterId);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kLowId, kHighId},
                  .negatable = {kKFactorId, kOffsetId},
                  .exempt = {}});

@@ -46,6 +46,11 @@ CConfigBirchDlg::CConfigBirchDlg(MainWindowLink& main, const QString& status0,
 
     NameField(kPulseVolumeId, DialogText(kPulseVolumeName));
     GreyDuringExchanges(CSensorTypeGroup::kCalculateId);
+    EditsSetting("KFactor", kKFactorId);
+    EditsSetting("Offset", kOffsetId);
+    EditsSetting("UnitsCode", kUnitsId);
+    EditsSetting("PulseVolume", kPulseVolumeId);
+    EditsSetting("PulseWidth", kPulseWidthId);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId},
                  .negatable = {kKFactorId, kOffsetId},
                  .exempt = {}});

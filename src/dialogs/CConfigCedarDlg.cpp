@@ -66,10 +66,25 @@ CConfigCedarDlg::CConfigCedarDlg(MainWindowLink& main, const QString& status0,
     for (const auto& [id, name] : {std::pair{kHigh.setPoint, kHighSetPointName},
                                    {kHigh.releasePoint, kHighReleasePointName},
                                    {kLow.setPoint, kLowSetPointName},
-                                   {kLow.releasePoint, kLowReleasePointName}})
+                                   {kLow.releasePoint, kLowReleasePointName},
+                                   {kHigh.setDelay, kHighSetDelayName},
+                                   {kHigh.releaseDelay, kHighReleaseDelayName},
+                                   {kLow.setDelay, kLowSetDelayName},
+                                   {kLow.releaseDelay, kLowReleaseDelayName}})
         NameField(id, DialogText(name));
 
     GreyDuringExchanges(CSensorTypeGroup::kCalculateId);
+    EditsSetting("KFactor", kKFactorId);
+    EditsSetting("Offset", kOffsetId);
+    EditsSetting("RateFactor", kUnitsId);
+    EditsSetting("HighSetPoint", kHigh.setPoint);
+    EditsSetting("HighReleasePoint", kHigh.releasePoint);
+    EditsSetting("HighSetDelay", kHigh.setDelay);
+    EditsSetting("HighReleaseDelay", kHigh.releaseDelay);
+    EditsSetting("LowSetPoint", kLow.setPoint);
+    EditsSetting("LowReleasePoint", kLow.releasePoint);
+    EditsSetting("LowSetDelay", kLow.setDelay);
+    EditsSetting("LowReleaseDelay", kLow.releaseDelay);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kHigh.setPoint, kHigh.releasePoint,
                              kLow.setPoint, kLow.releasePoint},
                  .negatable = {kKFactorId, kOffsetId},

@@ -48,6 +48,16 @@ CConfigDuneDlg::CConfigDuneDlg(MainWindowLink& main, DuneVariantKind variant,
                              variant_ == DuneVariantKind::Net;
     ShowSensorType(networkPort);
     NameField(kUnitsPerPulseId, DialogText(kUnitsPerPulseName));
+    EditsSetting("KFactor", kKFactorId);
+    EditsSetting("Offset", kOffsetId);
+    EditsSetting("FlowRateFactor", kRateUnitsId);
+    EditsSetting("FlowTotalFactor", kTotalUnitsId);
+    EditsSetting("EnergyRateFactor", kEnergyRateUnitsId);
+    EditsSetting("EnergyTotalFactor", kEnergyTotalUnitsId);
+    EditsSetting("FlowFilter", kFlowFilterId);
+    EditsSetting("EnergyFilter", kEnergyFilterId);
+    EditsSetting("UnitsPerPulse", kUnitsPerPulseId);
+    EditsSetting("PulseWidth", kPulseWidthId);
     if (!finishSetUp) return;
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kUnitsPerPulseId},
                  .negatable = {kKFactorId, kOffsetId},

@@ -71,6 +71,15 @@ CConfigDuneNetDlg::CConfigDuneNetDlg(MainWindowLink& main, const QString& status
     SetPolicy(policy);
     NameField(kT1CorrectionId, QStringLiteral("T1 Correction"));
     NameField(kT2CorrectionId, QStringLiteral("T2 Correction"));
+    NameField(kAddressId, QStringLiteral("Address"));
+    EditsSetting("T1Correction", kT1CorrectionId);
+    EditsSetting("T2Correction", kT2CorrectionId);
+    EditsSetting("NetworkAddress", kAddressId);
+    EditsSetting("BitRateCode", kBitRateId);
+    EditsSetting("ModbusMode", kModbusModeId);
+    EditsSetting("DeviceName", kDeviceNameId);
+    EditsSetting("DeviceId", kDeviceIdId);
+    EditsSetting("MaxMaster", kMaxMasterId);
     // The corrections are signed decimals too; the device name takes any key.
     FinishSetUp(
         {.decimal = {kKFactorId, kOffsetId, kUnitsPerPulseId, kT1CorrectionId, kT2CorrectionId},

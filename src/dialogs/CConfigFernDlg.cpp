@@ -31,6 +31,12 @@ CConfigFernDlg::CConfigFernDlg(MainWindowLink& main, const QString& status0, con
         SetFieldLimit(id, kFieldLimit);
     NameField(kRate4mAId, DialogText(kFernLowSettingName));
     NameField(kRate20mAId, DialogText(kFernHighSettingName));
+    EditsSetting("KFactor", kKFactorId);
+    EditsSetting("Offset", kOffsetId);
+    EditsSetting("RateFactor", kUnitsId);
+    EditsSetting("FilterCoefficient", kFilterId);
+    EditsSetting("Rate4mA", kRate4mAId);
+    EditsSetting("Rate20mA", kRate20mAId);
     // Minus negates K and offset only; in the range fields it starts a
     // negative number when the whole text is selected.
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kRate4mAId, kRate20mAId},

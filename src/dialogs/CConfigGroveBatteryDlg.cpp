@@ -58,6 +58,13 @@ CConfigGroveBatteryDlg::CConfigGroveBatteryDlg(MainWindowLink& main, const QStri
     connect(ControlAs<QComboBox>(kTotalUnitsId), &QComboBox::activated, this,
             &CConfigGroveBatteryDlg::TotalUnitsChanged);
     NameField(kPulseVolumeId, QStringLiteral("Pulse Volume"));
+    EditsSetting("KFactor", kKFactorId);
+    EditsSetting("Offset", kOffsetId);
+    EditsSetting("RateUnitRow", kRateUnitsId);
+    EditsSetting("TotalUnitRow", kTotalUnitsId);
+    EditsSetting("PulseVolume", kPulseVolumeId);
+    EditsSetting("PulseWidth", kPulseWidthId);
+    EditsSetting("DisplayMode", kDisplayModeId);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId},
                  .negatable = {kKFactorId, kOffsetId},
                  .exempt = {}});

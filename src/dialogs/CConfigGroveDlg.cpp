@@ -132,6 +132,17 @@ CConfigGroveDlg::CConfigGroveDlg(MainWindowLink& main, const QString& status0,
     NameField(kRate4mAId, DialogText(kRate4mAName));
     NameField(kRate20mAId, DialogText(kRate20mAName));
     ShowVariantControls(GroveVariant::Unidentified);
+    EditsSetting("KFactor", kKFactorId);
+    EditsSetting("Offset", kOffsetId);
+    EditsSetting("RateFactor", kRateUnitsId);
+    EditsSetting("TotalFactor", kTotalUnitsId);
+    EditsSetting("PulseVolume", kPulseVolumeId);
+    EditsSetting("PulseWidth", kPulseWidthId);
+    EditsSetting("Rate4mA", kRate4mAId);
+    EditsSetting("Rate20mA", kRate20mAId);
+    EditsSetting("LcdMode", kDisplayModeId);
+    EditsSetting("LabelA", kLabelAId);
+    EditsSetting("LabelB", kLabelBId);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId, kRate20mAId, kRate4mAId},
                  .negatable = {kKFactorId, kOffsetId},
                  .exempt = {kLabelAId, kLabelBId}});

@@ -56,6 +56,14 @@ CConfigWReceiverDlg::CConfigWReceiverDlg(MainWindowLink& main, const QString& st
                        "ignored.");
     units->setCurrentIndex(0);
     rates->setCurrentIndex(0);
+    NameField(kSerialId, QStringLiteral("Serial Number"));
+    NameField(kPulseVolumeId, DialogText(kEskarPulseVolumeName));
+    NameField(kPulseWidthId, DialogText(kEskarPulseWidthName));
+    EditsSetting("SerialNumber", kSerialId);
+    EditsSetting("PulseVolume", kPulseVolumeId);
+    EditsSetting("PulseWidth", kPulseWidthId);
+    EditsSetting("UnitsByte", kVolumeUnitId);
+    EditsSetting("UnitsByte", kRateUnitId);
     FinishSetUp({.decimal = {kPulseVolumeId}, .negatable = {}, .exempt = {}});
 }
 
@@ -107,6 +115,8 @@ std::optional<QString> CConfigWReceiverDlg::CheckEntries() {
         (*width != record_.PulseWidth && !InAllowedRange(kEskarReceiverPulseWidths, *width)))
         return QString::fromStdString(
             OutsideAllowedMessage(kEskarPulseWidthName, kEskarReceiverPulseWidths));
+    if (const auto problem = CheckSingleSettings(*this, {{kEskarPulseVolumeName, kPulseVolumeId}}))
+        return problem;
     return std::nullopt;
 }
 

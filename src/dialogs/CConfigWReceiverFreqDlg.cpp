@@ -8,6 +8,7 @@
 #include "dialogs/BindingSettings.h"
 #include "dialogs/EskarReceiverDialogParts.h"
 #include "dialogs/FlowSensorControls.h"
+#include "rules/EntryChecks.h"
 #include "rules/EskarSettings.h"
 
 CConfigWReceiverFreqDlg::CConfigWReceiverFreqDlg(MainWindowLink& main, const QString& status0,
@@ -31,6 +32,11 @@ CConfigWReceiverFreqDlg::CConfigWReceiverFreqDlg(MainWindowLink& main, const QSt
                        "If not checked, and signal is lost for 1 minute, frequency output is set "
                        "to zero.");
     NameField(kFilterId, QStringLiteral("Filter Coeff"));
+    NameField(kSerialId, QStringLiteral("Serial Number"));
+    EditsSetting("SerialNumber", kSerialId);
+    EditsSetting("KFactor", kKFactorId);
+    EditsSetting("Offset", kOffsetId);
+    EditsSetting("FilterCoefficient", kFilterId);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kFilterId}, .negatable = {}, .exempt = {}});
 }
 
@@ -54,6 +60,9 @@ std::optional<QString> CConfigWReceiverFreqDlg::CheckEntries() {
     if (!TypedSerialNumber(*this, kSerialId))
         return CaptionedRefusal(DialogText(kEskarSerialNumberError),
                                 DialogText(kEskarSerialNumberCaption));
+    if (const auto problem = CheckSingleSettings(
+            *this, {{kKFactorName, kKFactorId}, {kOffsetName, kOffsetId}}))
+        return problem;
     if (!EskarFilterAccepted(ReadNumber(kFilterId)))
         return CaptionedRefusal(DialogText(kEskarFilterError), DialogText(kEskarFilterCaption));
     return std::nullopt;

@@ -42,6 +42,11 @@ CConfigWirelessDlg::CConfigWirelessDlg(MainWindowLink& main, const QString& stat
     SetPolicy(SensorPolicy());
     BuildControls();
     NameField(kPulseVolumeId, DialogText(kEskarPulseVolumeName));
+    EditsSetting("KFactor", kKFactorId);
+    EditsSetting("Offset", kOffsetId);
+    EditsSetting("PulseVolume", kPulseVolumeId);
+    EditsSetting("SensorCode", kPipeSizeId);
+    EditsSetting("SensorCode", kRateUnitId);
     FinishSetUp({.decimal = {kKFactorId, kOffsetId, kPulseVolumeId},
                  .negatable = {kKFactorId, kOffsetId},
                  .exempt = {}});
@@ -152,8 +157,13 @@ void CConfigWirelessDlg::PipeSizeChosen() {
     record_.Offset = size.offset;
     // The row's volume is in gallons; the record keeps the sensor's unit.
     record_.PulseVolume = size.pulseVolume * PulseUnitsFactor(record_.PulseUnitsCode);
-    record_.SensorCode =
-        static_cast<std::uint16_t>(EskarSensorCode(0, row) | (record_.SensorCode & 0x00F0));
+    // A chosen row makes one of the words the dialog offers, with the rate
+    // unit shown; with none shown the sensor's rate bits stay until one is
+    // chosen (Send refuses meanwhile).
+    const int rate = SelectedRow(kRateUnitId);
+    record_.SensorCode = rate >= 0
+                             ? EskarSensorCode(rate, row)
+                             : static_cast<std::uint16_t>((record_.SensorCode & 0xFF00) | row);
     ShowParameters();
 }
 
@@ -214,10 +224,25 @@ bool CConfigWirelessDlg::ConfirmSend() {
     return true;
 }
 
+int CConfigWirelessDlg::ReadRecord(const DriverContext& context) {
+    const int result = CTypedParameterDialog::ReadRecord(context);
+    if (result == kReadOk) heldSensorCode_ = record_.SensorCode;
+    return result;
+}
+
 void CConfigWirelessDlg::CopyControlsToRecord() {
     record_.KFactor = ReadNumber(kKFactorId);
     record_.Offset = ReadNumber(kOffsetId);
-    record_.SensorCode = EskarSensorCode(SelectedRow(kRateUnitId), SelectedRow(kPipeSizeId));
+    // The word the sensor holds goes back as it is while the rows show
+    // what it holds; rows the user changed go out as a word the dialog
+    // offers.
+    const int rate = SelectedRow(kRateUnitId);
+    const int pipe = SelectedRow(kPipeSizeId);
+    if (heldSensorCode_ && EskarRateUnitRow(*heldSensorCode_) == rate &&
+        EskarPipeSizeRow(*heldSensorCode_) == pipe)
+        record_.SensorCode = *heldSensorCode_;
+    else
+        record_.SensorCode = EskarSensorCode(rate, pipe);
     record_.PulseWidth = 1;
     // A unit the table does not know is kept, with the volume in it.
     if (PulseUnitsKnown(record_.PulseUnitsCode)) record_.PulseUnitsCode = kEskarGallonsCode;

@@ -2,7 +2,9 @@
 // The Eskar sensor's dialog: the tee it sits in (which loads K, offset and
 // pulse volume), K and offset, the rate unit it displays and the volume per
 // output pulse in gallons. A Send always leaves a tee-mounted sensor with
-// gallons as pulse unit and pulse width setting 1.
+// gallons as pulse unit and pulse width setting 1. The configuration word
+// goes back as the sensor holds it unless the user chose another rate unit
+// or pipe size.
 #include "devices/CEskarSensorDevice.h"
 #include "dialogs/CParameterDialogBase.h"
 
@@ -36,6 +38,7 @@ protected:
     std::optional<QString> CheckEntries() override;
     bool ConfirmSend() override;
     void CopyControlsToRecord() override;
+    int ReadRecord(const DriverContext& context) override;
 
 private:
     void BuildControls();
@@ -43,4 +46,6 @@ private:
     void RateUnitChosen();
 
     UnitsTable unitNames_;
+    // The configuration word the last read found; none before one.
+    std::optional<std::uint16_t> heldSensorCode_;
 };

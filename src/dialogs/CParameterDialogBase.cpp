@@ -102,6 +102,20 @@ void CParameterDialogBase::NameField(int id, const QString& name) {
     fieldNames_[id] = name;
 }
 
+void CParameterDialogBase::EditsSetting(std::string_view field, int id) {
+    editedSettings_.emplace_back(field, id);
+}
+
+std::vector<EditedSetting> CParameterDialogBase::EditedSettings() const {
+    std::vector<EditedSetting> edited;
+    for (const auto& [field, id] : editedSettings_) {
+        const auto name = fieldNames_.find(id);
+        edited.push_back(
+            {field, Control(id), name != fieldNames_.end() ? name->second : QString()});
+    }
+    return edited;
+}
+
 std::optional<QString> CParameterDialogBase::CheckDecimalFields() const {
     for (int id : decimalFields_) {
         // A field the dialog hides is not the user's to correct.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "devices/DriverContext.h"
@@ -19,6 +20,16 @@
 
 class CTwoPaneStatusBar;
 class QVBoxLayout;
+
+// A setting a parameter dialog edits: the record's name for it, the control
+// the user edits it in (an edit field for a number, a list for a list
+// setting), and the name the dialog's messages give it (empty for none of
+// its own).
+struct EditedSetting {
+    std::string_view field;
+    QWidget* control;
+    QString name;
+};
 
 // What a dialog says when the read of its record fails, and how its Send
 // ends. How often the read is tried is the record's (ReadAttempts).
@@ -72,6 +83,11 @@ public:
     // "Print Report...": a one-page commissioning record as a PDF file.
     void PrintReport();
 
+    // Each setting the dialog edits with the control that edits it, in the
+    // order the dialog registered them; a setting packed from two lists
+    // has a row for each.
+    std::vector<EditedSetting> EditedSettings() const;
+
 protected:
     // Pane 0 back to "Idle", for a model whose Send, stopped by its own
     // question or check, ends there rather than at "Parameter Check".
@@ -85,6 +101,9 @@ protected:
     void SetPolicy(ParameterDialogPolicy policy) { policy_ = std::move(policy); }
     // The name a message about the field gives it ("K Factor").
     void NameField(int id, const QString& name);
+    // The control `id` edits the record's setting `field` (a name from the
+    // record's field table).
+    void EditsSetting(std::string_view field, int id);
 
     virtual void ApplyDefaults() = 0;
     virtual void ShowParameters() = 0;
@@ -148,6 +167,7 @@ private:
     QVBoxLayout* body_ = nullptr;
     std::set<int> decimalFields_;
     std::map<int, QString> fieldNames_;
+    std::vector<std::pair<std::string_view, int>> editedSettings_;
     // The caption of the entry refusal last found; empty for none.
     QString entryCaption_;
     std::unique_ptr<SettingsRecord> settings_;

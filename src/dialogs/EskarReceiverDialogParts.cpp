@@ -7,9 +7,12 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <cmath>
+#include <limits>
 
-#include "rules/EskarSettings.h"
 #include "dialogs/FlowSensorControls.h"
+#include "rules/EntryChecks.h"
+#include "rules/EskarSettings.h"
 
 ParameterDialogPolicy EskarReceiverPolicy() {
     ParameterDialogPolicy policy;
@@ -55,6 +58,16 @@ void AddLostSignalGroup(CIdDialog& dialog, QLayout* body, int checkId, const cha
         layout->addWidget(label);
     }
     body->addWidget(group);
+}
+
+std::optional<QString> CheckSingleSettings(const CIdDialog& dialog,
+                                           std::initializer_list<SingleSettingField> fields) {
+    for (const SingleSettingField& field : fields) {
+        const double number = dialog.ReadNumber(field.id);
+        if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max())
+            return QString::fromStdString(TooLargeMessage(field.name));
+    }
+    return std::nullopt;
 }
 
 std::optional<std::uint32_t> TypedSerialNumber(const CIdDialog& dialog, int id) {

@@ -3,7 +3,9 @@
 // serial number field and its check, the lost signal recovery group.
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <string_view>
 
 #include "dialogs/CParameterDialogBase.h"
 
@@ -23,3 +25,13 @@ void AddLostSignalGroup(CIdDialog& dialog, QLayout* body, int checkId, const cha
 // The serial number typed in `id`; none when it is no whole number from 0
 // to 4294967295 (it would unmate the receiver).
 std::optional<std::uint32_t> TypedSerialNumber(const CIdDialog& dialog, int id);
+
+// The receivers keep their numbers in single precision: the message for
+// the first field (its name and id) whose number lies beyond it, which
+// would go out as infinity; none when every one fits.
+struct SingleSettingField {
+    std::string_view name;
+    int id;
+};
+std::optional<QString> CheckSingleSettings(const CIdDialog& dialog,
+                                           std::initializer_list<SingleSettingField> fields);

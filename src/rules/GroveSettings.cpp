@@ -74,6 +74,11 @@ std::optional<std::uint32_t> ReadBatteryPulseVolume(std::string_view text) {
     while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
     // Leading zeros cannot make a number too large.
     std::string_view number = text.substr(0, digits);
+    // What follows the digits may only be a point and zeros: the setting
+    // takes whole numbers, and dropping decimals would send another one.
+    std::string_view rest = text.substr(digits);
+    if (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
+    if (rest.find_first_not_of('0') != std::string_view::npos) return std::nullopt;
     while (number.size() > 1 && number.front() == '0') number.remove_prefix(1);
     if (number.size() > 8) return std::nullopt;
     std::uint32_t value = 0;

@@ -51,9 +51,10 @@ std::string HeldValueText(double value);
 std::optional<int> BatteryPulseWidthRow(std::int32_t pulseWidth);
 std::int32_t BatteryPulseWidthOfRow(int row);
 
-// The pulse volume field read as a whole number (an optional minus sign and
-// the digits before any other character); none for a negative number or one
-// too large to go out whole.
+// The pulse volume field read as a whole number (an optional minus sign,
+// digits, and at most a point with zeros after them); none for a negative
+// number, one with decimals or other characters, or one too large to go out
+// whole.
 std::optional<std::uint32_t> ReadBatteryPulseVolume(std::string_view text);
 
 inline constexpr std::string_view kBatteryInvalidSettingCaption = "Invalid Setting";

@@ -9,9 +9,11 @@
 #include <QComboBox>
 
 #include "DialogBench.h"
+#include "devices/EskarSensorCodes.h"
 #include "dialogs/CConfigWReceiverDlg.h"
 #include "dialogs/CConfigWReceiverFreqDlg.h"
 #include "dialogs/CConfigWirelessDlg.h"
+#include "rules/EskarSettings.h"
 #include "sim/models/EskarSimulators.h"
 
 namespace {
@@ -101,16 +103,72 @@ TEST_F(SensorDialogTest, ALargePulseVolumeRaisesTheAlertAndOkSendsIt) {
     }
 }
 
-TEST_F(SensorDialogTest, AnotherSensorTypeShowsAsTeeAndIsSentAsTee) {
+TEST_F(SensorDialogTest, AnotherSensorTypeShowsAsTeeAndIsSentAsTeeOnceARowIsChosen) {
     sensor().sensorCode = 0x0302;
     OpenDialog();
     EXPECT_TRUE(dialog->IsChecked(SensorDlg::kTeeMountedId));
     EXPECT_EQ(dialog->SelectedRow(SensorDlg::kRateUnitId), 2);
     EXPECT_EQ(dialog->Text(SensorDlg::kRateUnitId), "l/sec");
     EXPECT_EQ(dialog->SelectedRow(SensorDlg::kPipeSizeId), 2);
+    // Unchanged rows: the word goes back as the sensor holds it.
     Click(SensorDlg::kSendId);
-    EXPECT_NE(bench.sent.find("U=04866\r"), std::string::npos);  // hex 1302
-    EXPECT_EQ(sensor().sensorCode, 0x1302);
+    EXPECT_NE(bench.sent.find("U=00770\r"), std::string::npos) << bench.sent;  // hex 0302
+    EXPECT_EQ(sensor().sensorCode, 0x0302);
+    Choose(SensorDlg::kRateUnitId, 3);
+    Click(SensorDlg::kSendId);
+    EXPECT_EQ(sensor().sensorCode, 0x1402);
+}
+
+// The dialog sends only the words it offers (a tee with one of its rate
+// units and pipe sizes), and an unchanged Send writes back the word the
+// sensor holds, bits no row shows included.
+TEST_F(SensorDialogTest, SendsOnlyTheWordsItOffersAndAnUnchangedSendKeepsTheHeldWord) {
+    const struct {
+        std::uint16_t held;
+        int rateRow;  // -1: left as shown
+        int pipeRow;
+        std::uint16_t sent;
+    } cases[] = {
+        {0x1112, -1, -1, 0x1112},  // a bit no row has
+        {0x2000, -1, -1, 0x2000},  // another sensor type
+        {0x1112, -1, 3, 0x1103},   // the pipe size chosen: the rate row shown stays
+        {0x1112, 4, -1, 0x1502},  {0x1402, -1, 1, 0x1401},
+        {0x2000, 7, 4, 0x1804},   {0x1102, 2, 2, 0x1302},
+    };
+    for (const auto& c : cases) {
+        sensor().sensorCode = c.held;
+        OpenDialog();
+        if (c.rateRow >= 0) Choose(SensorDlg::kRateUnitId, c.rateRow);
+        if (c.pipeRow >= 0) Choose(SensorDlg::kPipeSizeId, c.pipeRow);
+        bench.messages.answers = {IDYES, IDOK};
+        Click(SensorDlg::kSendId);
+        EXPECT_EQ(sensor().sensorCode, c.sent) << std::hex << c.held << " rows " << c.rateRow << "/"
+                                               << c.pipeRow << ": " << bench.sent;
+        if (c.sent != c.held) {
+            bool offered = false;
+            for (const AllowedRow& row : kEskarSensorCodes.rows) offered |= row.value == c.sent;
+            EXPECT_TRUE(offered) << std::hex << c.sent;
+        }
+    }
+}
+
+// The declaration names the rows the dialog's two lists offer, by their
+// names in the dialog.
+TEST_F(SensorDialogTest, TheDeclaredWordsAreTheDialogsRowsByName) {
+    OpenDialog();
+    const int rates = dialog->RowCount(SensorDlg::kRateUnitId);
+    const int pipes = dialog->RowCount(SensorDlg::kPipeSizeId);
+    ASSERT_EQ(static_cast<std::size_t>(rates * pipes), kEskarSensorCodes.rows.size());
+    for (int rate = 0; rate < rates; ++rate) {
+        for (int pipe = 0; pipe < pipes; ++pipe) {
+            const AllowedRow& row =
+                kEskarSensorCodes.rows[static_cast<std::size_t>(rate * pipes + pipe)];
+            EXPECT_EQ(row.value, EskarSensorCode(rate, pipe));
+            EXPECT_EQ(QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size())),
+                      dialog->RowText(SensorDlg::kRateUnitId, rate) + ", " +
+                          dialog->RowText(SensorDlg::kPipeSizeId, pipe));
+        }
+    }
 }
 
 TEST_F(SensorDialogTest, DefaultsKeepTheOtherSensorsCodes) {

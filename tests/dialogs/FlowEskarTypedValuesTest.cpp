@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "TypedValueCases.h"
+#include "devices/EskarSensorCodes.h"
 #include "devices/ReplyHelpers.h"
 #include "dialogs/CConfigAlderDlg.h"
 #include "dialogs/CConfigBirchDlg.h"
@@ -39,6 +40,7 @@ const std::string kBirchPulseUnits =
 const std::string kBirchWidths = "from 50 to 5000 ms in steps of 50";
 const std::string kSensorPulseUnits =
     "one of 1 (Cubic Feet), 17 (Cubic Meters), 33 (Gallons), 49 (Liters)";
+const std::string kSensorCodes = AllowedText(kEskarSensorCodes);
 const std::string kSensorWidths = "a whole number from 1 to 100 times 50 ms";
 const std::string kUnitsBytes =
     "a whole number from 0 to 7, or a whole number from 16 to 23, or a whole number from 32 to "
@@ -83,6 +85,12 @@ TEST(FlowEskarTypedValues, TheCommandLineSendsWhatTheDialogOffersAndRefusesTheRe
              Refused("PulseWidth", "1.5", kSensorWidths),
              Sent("PulseWidth=2", "W=2.000000\r"),
              TooLarge("KFactor", "123456789"),
+             // The words the sensor's dialog offers, and no other.
+             Refused("SensorCode", "4370", kSensorCodes),
+             Refused("SensorCode", "8192", kSensorCodes),
+             Refused("SensorCode", "4357", kSensorCodes),
+             Sent("SensorCode=4866", "U=04866\r"),
+             Sent("SensorCode=6148", "U=06148\r"),
          })
         CheckTyped<EskarSensorSimulator>(Model::Eskar, c, kSensor);
     for (const Typed& c : {
