@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 linux_build=${VANTREL_BUILD_DIR:-build}
-win_build=build-win
+win_build=${VANTREL_WIN_BUILD_DIR:-build-win}
 jobs=${VANTREL_JOBS:-2}
 if [ -n "${VANTREL_WERROR:-}" ]; then
   werror="$VANTREL_WERROR"
@@ -62,8 +62,12 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1
 fi
-# One server for every program of the run, ended when the run ends.
-wineserver -p >/dev/null 2>&1
+# One server for every program of the run (unless one is up already), ended
+# when the run ends.
+wineserver -p >/dev/null 2>&1 || true
+# Wine's services (the device drivers among them) start with the first
+# program and outlive it: started here, they hold no test's output open.
+wine cmd /c exit >/dev/null 2>&1 </dev/null
 work=$(mktemp -d)
 sims=()
 cleanup() {
@@ -101,7 +105,7 @@ com() {
 # The unit tests; the Win32 line's tests get a port of their own.
 serve unit --model scripted
 com 7 unit
-VANTREL_TEST_PORT=COM7 ctest --test-dir "$win_build" --output-on-failure
+VANTREL_TEST_PORT=COM7 ctest --test-dir "$win_build" --output-on-failure --timeout 300
 
 # The same commands through both builds, each against a simulator of its own
 # in the same starting state. A poll's live values follow the simulators'
