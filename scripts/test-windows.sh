@@ -108,9 +108,9 @@ com 7 unit
 VANTREL_TEST_PORT=COM7 ctest --test-dir "$win_build" --output-on-failure --timeout 300
 
 # The same commands through both builds, each against a simulator of its own
-# in the same starting state. A poll's live values follow the simulators'
-# clocks: there the digits printed and the values received are masked, while
-# the bytes sent and the length of every reply must still match.
+# in the same starting state: the same output, the same bytes sent and
+# replies of the same length. A poll's live values follow the simulators'
+# clocks, so there the digits printed are masked.
 failed=0
 compare() {  # compare settings|live LABEL LINUX-SIM WINDOWS-PORT ARGS...
   local kind=$1 label=$2 lsim=$3 wport=$4
@@ -126,10 +126,10 @@ compare() {  # compare settings|live LABEL LINUX-SIM WINDOWS-PORT ARGS...
   sed -i 's/\r$//' "$w.out" "$w.err"
   python3 scripts/trace-bytes.py "$l.trace" >"$l.bytes"
   python3 scripts/trace-bytes.py "$w.trace" >"$w.bytes"
-  if [ "$kind" = live ]; then
-    sed -i 's/[0-9]/#/g' "$l.out" "$w.out"
-    sed -i '/^<< /s/ [0-9A-F][0-9A-F]/ XX/g' "$l.bytes" "$w.bytes"
-  fi
+  # Every reply carries live values (a Birch's reply to "v", a Dune's
+  # analog points): the bytes received are compared by their count.
+  sed -i '/^<< /s/ [0-9A-F][0-9A-F]/ XX/g' "$l.bytes" "$w.bytes"
+  [ "$kind" = live ] && sed -i 's/[0-9]/#/g' "$l.out" "$w.out"
   if diff -u "$l.out" "$w.out" && diff -u "$l.err" "$w.err" && diff -u "$l.bytes" "$w.bytes"; then
     echo "same on Windows: $label"
   else
