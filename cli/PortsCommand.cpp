@@ -3,7 +3,7 @@
 
 #include "cli/Commands.h"
 #include "platform/PortMap.h"
-#include "platform/PosixSerialLine.h"
+#include "platform/SystemLineOpener.h"
 #include "serial/ListSerialPorts.h"
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 const char* Mark(const std::string& path) {
     int err = 0;
     // Opened and closed at once, as the port probe always did.
-    const auto line = vantrel::PosixSerialLine::Open(path, err);
+    const auto line = vantrel::OpenSystemLine(path, err);
     if (err == EBUSY) return " (busy)";
     if (err == EACCES || err == EPERM) return " (no access)";
     return "";

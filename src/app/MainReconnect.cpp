@@ -2,13 +2,12 @@
 // notifications: when it goes, pane 1 says so at once and the port closes,
 // so no exchange waits on it; when a device comes back under the same path,
 // the port re-opens at the model's speed.
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "app/AppTexts.h"
 #include "app/CVantrelDlg.h"
 #include "app/PortDeviceWatch.h"
+#include "platform/TerminalDevice.h"
 #include "serial/CDeviceWatch.h"
 
 namespace {
@@ -16,10 +15,6 @@ namespace {
 // permissions; a few short retries cover that.
 constexpr int kRetryMs = 100;
 constexpr int kRetries = 10;
-
-bool Exists(const std::string& path) {
-    return !path.empty() && ::access(path.c_str(), F_OK) == 0;
-}
 }  // namespace
 
 void CVantrelDlg::WatchOpenDevice() {
@@ -38,7 +33,7 @@ void CVantrelDlg::WatchOpenDevice() {
     watch.retry.stop();
     watch.awaitingReturn = false;
     watch.path = ports_->PathOf(portNumber_);
-    watch.existed = Exists(watch.path);
+    watch.existed = vantrel::PortDeviceExists(watch.path);
     std::vector<std::string> folders = ports_->DeviceFolders();
     if (!watch.path.empty()) {
         // The link's folder (by-id, a pseudo-terminal's link) and the
@@ -55,7 +50,7 @@ void CVantrelDlg::WatchOpenDevice() {
 void CVantrelDlg::OnDevicesChanged() {
     if (!deviceWatch_ || IsDemo()) return;
     PortDeviceWatch& watch = *deviceWatch_;
-    const bool exists = Exists(watch.path);
+    const bool exists = vantrel::PortDeviceExists(watch.path);
     if (port_.IsOpen() && !lineLost_) {
         if (!watch.existed || exists) return;
         // An exchange that runs now sees the hang-up itself; the port is

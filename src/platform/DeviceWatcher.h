@@ -2,7 +2,9 @@
 // Tells when device nodes or links come or go in a few folders (/dev,
 // /dev/serial/by-id, the folder of a port's path), through the kernel's
 // inotify: the caller waits for its descriptor to become readable instead of
-// looking again and again.
+// looking again and again. On Windows, which has no such descriptor, the
+// "folders" are registry keys (the serial-device map unless one is named) and
+// the caller asks TakeChanges() now and then.
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ private:
     int fd_ = -1;
     std::vector<std::string> folders_;
     std::vector<int> watches_;
+    std::string lastSeen_;  // Windows: the watched keys' values when last asked
 };
 
 }  // namespace vantrel

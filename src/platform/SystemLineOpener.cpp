@@ -16,10 +16,14 @@ public:
             err = ENOENT;
             return nullptr;
         }
-        return PosixSerialLine::Open(*path, err);
+        return OpenSystemLine(*path, err);
     }
 };
 }  // namespace
+
+std::unique_ptr<SerialLine> OpenSystemLine(const std::string& path, int& err) {
+    return PosixSerialLine::Open(path, err);
+}
 
 std::shared_ptr<LineOpener> SystemLineOpener() {
     return std::make_shared<PortMapOpener>();

@@ -82,4 +82,8 @@ bool IsTerminalDevice(const std::string& path, std::string& why) {
     return listed;
 }
 
+bool PortDeviceExists(const std::string& path) {
+    return !path.empty() && ::access(path.c_str(), F_OK) == 0;
+}
+
 }  // namespace vantrel

@@ -12,4 +12,9 @@ namespace vantrel {
 // it cannot be opened to ask) counts as one; opening it later says more.
 bool IsTerminalDevice(const std::string& path, std::string& why);
 
+// Whether the device a port's path names is there now (a link that leads
+// nowhere is not); told without opening it. On Windows, whether the system
+// lists the COM port.
+bool PortDeviceExists(const std::string& path);
+
 }  // namespace vantrel

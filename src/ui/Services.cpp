@@ -1,11 +1,15 @@
 #include "ui/Services.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
 #include "ui/DismissedResult.h"
+#ifdef _WIN32
+#include "platform/win/WinShellOpen.h"
+#endif
 
 namespace {
 
@@ -67,14 +71,25 @@ class DesktopShellService final : public ShellService {
 public:
     bool OpenUrl(const QString& url) override {
         const QUrl parsed(url, QUrl::StrictMode);
+#ifdef _WIN32
+        // The shell's "open" verb, for web and mail links only.
+        return parsed.isValid() &&
+               vantrel::win::ShellOpenLink(parsed.toString(QUrl::FullyEncoded).toStdString());
+#else
         return parsed.isValid() && QDesktopServices::openUrl(parsed);
+#endif
     }
     // The desktop opener starts in the background and reports success even
     // for a file that is not there, so a missing file is caught here.
     bool OpenFile(const QString& path) override {
         const QFileInfo info(path);
         if (!info.isFile() || !info.isReadable()) return false;
+#ifdef _WIN32
+        return vantrel::win::ShellOpenFile(
+            QDir::toNativeSeparators(info.absoluteFilePath()).toStdString());
+#else
         return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+#endif
     }
 };
 

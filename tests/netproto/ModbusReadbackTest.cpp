@@ -45,7 +45,7 @@ std::shared_ptr<ModbusSlaveSimulator> Slave(ModbusSlaveFraming framing = ModbusS
     return slave;
 }
 
-long Count(const std::vector<std::string>& lines, std::string_view text) {
+std::ptrdiff_t Count(const std::vector<std::string>& lines, std::string_view text) {
     return std::count(lines.begin(), lines.end(), std::string(text));
 }
 
