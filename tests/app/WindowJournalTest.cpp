@@ -1,6 +1,7 @@
-// The energy meter's network set-up in the change journal: every assignment
-// in the MS/TP and Modbus dialogs and every N2 readdressing leaves one whole
-// entry, with the settings as found before it and as read after it.
+// The window's changes in the change journal: every assignment in the MS/TP
+// and Modbus dialogs and every N2 readdressing leaves one whole entry, with
+// the settings as found before it and as read after it; and an entry never
+// names what another instrument's page showed.
 #include <QAbstractButton>
 #include <QComboBox>
 
@@ -28,12 +29,12 @@ void ClickOn(CIdDialog& dialog, int id) {
     dialog.ControlAs<QAbstractButton>(id)->click();
 }
 
-class NetworkJournalTest : public MainWindowTest {
+class WindowJournalTest : public MainWindowTest {
 protected:
     ScratchJournal journal;
 };
 
-TEST_F(NetworkJournalTest, EachPortAssignmentLeavesOneEntryWithWhatWasFoundAndLeft) {
+TEST_F(WindowJournalTest, EachPortAssignmentLeavesOneEntryWithWhatWasFoundAndLeft) {
     struct Step {
         int list;
         int row;
@@ -110,7 +111,7 @@ TEST_F(NetworkJournalTest, EachPortAssignmentLeavesOneEntryWithWhatWasFoundAndLe
     }
 }
 
-TEST_F(NetworkJournalTest, AnN2ReaddressingLeavesOneEntryAndARefusalSaysSo) {
+TEST_F(WindowJournalTest, AnN2ReaddressingLeavesOneEntryAndARefusalSaysSo) {
     const struct {
         bool meterThere;
         const char* result;
@@ -149,6 +150,30 @@ TEST_F(NetworkJournalTest, AnN2ReaddressingLeavesOneEntryAndARefusalSaysSo) {
         ASSERT_TRUE(e.outcome);
         EXPECT_EQ(ValueOf(e.outcome->asLeft, "N2Address"), c.asLeft);
     }
+}
+
+// A clear right after another model was chosen, whose instrument has not
+// answered yet, keeps no totals and no identity of the model polled before:
+// they are another instrument's.
+TEST_F(WindowJournalTest, AClearKeepsNothingOfTheInstrumentPolledBefore) {
+    UseInstrument("grove");
+    CVantrelDlg& w = Start();
+    Select(Model::Grove);
+    CheckAutoPoll(false);
+    w.OnPollButton();
+    UseInstrument(std::make_shared<FixedReply>(""));
+    Select(Model::Dune);
+    messages.answers = {IDYES};
+    w.OnClearTotals();
+    const auto entries = ScratchJournal::Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    const JournalEntry& clear = entries[0];
+    EXPECT_EQ(clear.intent.model, "Dune");
+    EXPECT_EQ(clear.intent.instrumentVersion, "");
+    EXPECT_EQ(clear.intent.n2Address, "");
+    EXPECT_EQ(JournalValuesJson(clear.intent.totalsBefore), "{}");
+    ASSERT_TRUE(clear.outcome);
+    EXPECT_EQ(JournalValuesJson(clear.outcome->asLeft), "{}");
 }
 
 }  // namespace
