@@ -11,5 +11,6 @@ enum MenuCommand : int {
     kCmdEmailSupport = 32780,
     kCmdUsersGuide = 32796,
     kCmdTrafficMonitor = 32830,
-    kCmdTrend = 32901,  // View > Trend
+    kCmdTrend = 32901,          // View > Trend
+    kCmdChangeHistory = 32902,  // View > Change History
 };
