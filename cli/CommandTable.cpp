@@ -34,6 +34,7 @@ constexpr CliCommand kCommands[] = {
     {"port-settings", &RunPortSettings, 16,
      "read or set a network meter's address, bit rate, format"},
     {"history", &RunHistory, 16, "list the changes made to instruments, newest first"},
+    {"restore", &RunRestore, 16, "put an instrument back as a journal entry found it"},
 };
 
 }  // namespace

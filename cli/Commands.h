@@ -38,3 +38,4 @@ int RunN2Scan(const CliArgs& args);
 int RunN2SetAddress(const CliArgs& args);
 int RunPortSettings(const CliArgs& args);
 int RunHistory(const CliArgs& args);
+int RunRestore(const CliArgs& args);

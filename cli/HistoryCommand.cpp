@@ -15,9 +15,9 @@ namespace {
 const char* const kUsage =
     "usage: vantrel-cli history [--model NAME] [--serial S] [--since DATE] [--json]\n"
     "  lists the changes the program made to instruments (parameter Send, set,\n"
-    "  clear, N2 addresses, network ports, temperature zeroing), newest first,\n"
-    "  from the change journal in the user's data folder. DATE is YYYY-MM-DD\n"
-    "  (UTC) or a full UTC time (2026-12-17T08:25:12Z).\n";
+    "  clear, N2 addresses, network ports, temperature zeroing, restore), newest\n"
+    "  first, from the change journal in the user's data folder. DATE is\n"
+    "  YYYY-MM-DD (UTC) or a full UTC time (2026-12-17T08:25:12Z).\n";
 
 int Usage(const std::string& why) {
     std::fprintf(stderr, "vantrel-cli history: %s\n%s", why.c_str(), kUsage);
@@ -58,6 +58,8 @@ void PrintEntry(const JournalEntry& e) {
         in.serialNumber.empty() ? "(no serial number)" : ("serial " + in.serialNumber).c_str(),
         in.port.c_str(), e.Result().c_str());
     std::printf("    id %s, by %s on %s\n", e.id.c_str(), e.operatorName.c_str(), e.host.c_str());
+    if (!in.restoredFrom.empty())
+        std::printf("    restores what entry %s found\n", in.restoredFrom.c_str());
     for (const auto& [field, sent] : in.sent) {
         const std::string* found = ValueOf(in.asFound, field);
         const std::string* left = e.outcome ? ValueOf(e.outcome->asLeft, field) : nullptr;
@@ -139,7 +141,8 @@ int RunHistory(const CliArgs& args) {
                    ", \"asFound\": " + JournalValuesJson(in.asFound) +
                    ", \"sent\": " + JournalValuesJson(in.sent) +
                    ", \"asLeft\": " + (e.outcome ? JournalValuesJson(e.outcome->asLeft) : "null") +
-                   ", \"totalsBefore\": " + JournalValuesJson(in.totalsBefore) + "}";
+                   ", \"totalsBefore\": " + JournalValuesJson(in.totalsBefore) +
+                   ", \"restoredFrom\": " + JsonQuoted(in.restoredFrom) + "}";
         }
         out += entries.empty() ? "]}\n" : "\n]}\n";
         std::fputs(out.c_str(), stdout);

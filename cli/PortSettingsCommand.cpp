@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/CliJournal.h"
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "cli/OptionPairs.h"
 #include "devices/CDuneDevice.h"
 #include "devices/RecordField.h"
+#include "models/RecordJournal.h"
 #include "rules/NetworkPortView.h"
 
 namespace {
@@ -83,10 +85,35 @@ int RunPortSettings(const CliArgs& args) {
     CSerialPort::ExchangeGuard guard(port);
     CliDriverState state;
     CDuneDevice device(state.Context(port));
+    // A change is journaled: the instrument's identity (from its record) and
+    // its port settings as read before the first assignment, then as read
+    // after the last.
+    const bool changing = address || bitRateCode >= 0 || formatCode >= 0;
+    CliJournal journal("port-settings", target, port);
+    JournalValues sent;
+    if (changing && journal.Enabled()) {
+        if (const auto record = BindingOf(*target.model).settings(*target.variant);
+            ReadSettings(*record, state.Context(port)) == 0)
+            journal.TakeIdentity(record->Json());
+        const NetworkPortView found = ReadNetworkPortView(device, modbus);
+        journal.Intent().asFound = PortJournalValues(found.address, found.bitRate, found.format);
+        if (address) sent.emplace_back("Address", std::to_string(*address));
+        if (bitRateCode >= 0)
+            sent.emplace_back("BaudRate", kPortBitRateTexts[static_cast<std::size_t>(bitRateCode)]);
+        if (formatCode >= 0)
+            sent.emplace_back("Format",
+                              JsonQuoted(kPortFormatTexts[static_cast<std::size_t>(formatCode)]));
+        journal.Intent().sent = sent;
+        journal.Begin();
+    }
     if (address) device.SetNetworkAddress(*address);
     if (bitRateCode >= 0) device.SetBitRate(bitRateCode);
     if (formatCode >= 0) device.SetModbusMode(formatCode + 1);
     const NetworkPortView view = ReadNetworkPortView(device, modbus);
+    if (changing) {
+        const JournalValues left = PortJournalValues(view.address, view.bitRate, view.format);
+        journal.Finish(ReadBackResult(sent, left), left);
+    }
 
     // The port reads an address of 0 back as 1: that is all its read can
     // confirm of it.

@@ -107,6 +107,7 @@ public:
     bool IsDeviceProtocol(char letter) override;
     RecordIdentity Identity() override;
     std::pair<std::string, std::string> Connection() override;
+    std::string ShownRecordJson() override { return shownRecordJson_; }
     void CompleteReport(const RecordAccess& record, ReportSheet& sheet) override;
     void AddUnsentEdits(const RecordAccess& held, const std::vector<FieldValue>& edited,
                         ReportSheet& sheet) override;

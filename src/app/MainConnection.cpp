@@ -58,6 +58,9 @@ int CVantrelDlg::ConfiguredPort() const {
 void CVantrelDlg::OpenPort() {
     port_.Close();
     lineLost_ = false;
+    // What the last poll read was another connection's, maybe another
+    // instrument's: the change journal takes nothing of it from now on.
+    shownRecordJson_.clear();
     int port = ConfiguredPort();
     if (IsDemo()) {
         // The simulated instrument answers on any number a port can have.

@@ -4,6 +4,7 @@
 #include <QMenuBar>
 
 #include "app/AppTexts.h"
+#include "app/CChangeHistoryDlg.h"
 #include "app/CTrafficMonitor.h"
 #include "app/CVantrelDlg.h"
 #include "app/MenuCommands.h"
@@ -43,6 +44,7 @@ void CVantrelDlg::BuildMenus() {
     QMenu* view = bar->addMenu(QStringLiteral("View"));
     AddCommand(*view, kCmdTrafficMonitor, QStringLiteral("Traffic Monitor"))->setCheckable(true);
     AddCommand(*view, kCmdTrend, QStringLiteral("Trend"))->setCheckable(true);
+    AddCommand(*view, kCmdChangeHistory, QStringLiteral("Change History"));
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     AddCommand(*help, kCmdWwwSupport, QStringLiteral("WWW Tech Support"));
@@ -109,6 +111,9 @@ void CVantrelDlg::OnCommand(int command) {
             break;
         case kCmdReportDetails:
             EditReportDetails(this, askReportDetails);
+            break;
+        case kCmdChangeHistory:
+            RunChangeHistory(*this);
             break;
         case kCmdWwwSupport:
             OnWwwSupport();

@@ -13,4 +13,5 @@ enum MenuCommand : int {
     kCmdTrafficMonitor = 32830,
     kCmdTrend = 32901,          // View > Trend
     kCmdReportDetails = 32902,  // Main > Report Details...
+    kCmdChangeHistory = 32903,  // View > Change History
 };

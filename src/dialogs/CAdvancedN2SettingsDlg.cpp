@@ -12,6 +12,7 @@
 #include "devices/CDuneDevice.h"
 #include "devices/N2Scan.h"
 #include "dialogs/NetworkDialogParts.h"
+#include "dialogs/SendJournal.h"
 #include "serial/CSerialPort.h"
 #include "ui/MainWindowLink.h"
 #include "ui/Services.h"
@@ -103,6 +104,15 @@ void CAdvancedN2SettingsDlg::Assign() {
     {
         Operation operation(*this);
         CSerialPort::ExchangeGuard guard(*context.port);
+        // The change journal: the address the instrument answered at, the
+        // one it is given, and where it answers after.
+        WindowJournal journal(Main());
+        JournalIntent intent;
+        intent.operation = "n2-address";
+        intent.n2Address = std::to_string(current_);
+        intent.asFound = {{"N2Address", std::to_string(current_)}};
+        intent.sent = {{"N2Address", std::to_string(wanted)}};
+        journal.Begin(std::move(intent));
         CDuneDevice device(context);
         // Told by the result, not by the address: assigning the address the
         // instrument already has (the list opens on it) may be refused too.
@@ -111,6 +121,10 @@ void CAdvancedN2SettingsDlg::Assign() {
             assigned_ = true;
             current_ = wanted;
         }
+        if (refused)
+            journal.Finish("failed: Unable To Set Address");
+        else
+            journal.Finish("done", {{"N2Address", std::to_string(wanted)}});
         ShowCurrent();
     }
     // Told once the line is free again, so the box holds no exchange open.

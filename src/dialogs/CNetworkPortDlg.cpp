@@ -5,9 +5,13 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "devices/CDuneDevice.h"
+#include "devices/RecordField.h"
 #include "dialogs/NetworkDialogParts.h"
+#include "dialogs/SendJournal.h"
+#include "models/RecordJournal.h"
 #include "rules/NetworkPortView.h"
 #include "serial/CSerialPort.h"
 #include "ui/MainWindowLink.h"
@@ -80,39 +84,69 @@ void CNetworkPortDlg::showEvent(QShowEvent* event) {
 }
 
 template <class Write>
-void CNetworkPortDlg::AssignThenShow(Write write) {
+void CNetworkPortDlg::AssignThenShow(Write write, const JournalValues& sent) {
     DriverContext context = Main().MakeDriverContext();
     if (InExchange() || PortBusy() || CloseRequested() || !context.port) return;
     Operation operation(*this);
     CSerialPort::ExchangeGuard guard(*context.port);
+    // The change journal: the settings as this dialog last read them, then
+    // as the read after the assignment finds them.
+    std::optional<WindowJournal> journal;
+    if (!sent.empty()) {
+        // An assignment before the first read has ended finds by a read of
+        // its own, never by the texts shown before any.
+        if (!readOnce_) ReadIntoTexts();
+        journal.emplace(Main());
+        JournalIntent intent;
+        intent.operation = "port-settings";
+        intent.asFound = ShownValues();
+        intent.sent = sent;
+        journal->Begin(std::move(intent));
+    }
     CDuneDevice device(context);
     write(device);
     ReadIntoTexts();
+    if (journal) {
+        const JournalValues left = ShownValues();
+        journal->Finish(ReadBackResult(sent, left), left);
+    }
+}
+
+JournalValues CNetworkPortDlg::ShownValues() {
+    return PortJournalValues(Text(kAddressId).toStdString(), Text(kBitRateId).toStdString(),
+                             withFormat_ ? Text(kFormatId).toStdString() : std::string());
 }
 
 void CNetworkPortDlg::AssignAddress() {
     const int row = SelectedRow(kAddressListId);
-    if (row >= 0) AssignThenShow([row](CDuneDevice& d) { d.SetNetworkAddress(row + 1); });
+    if (row >= 0)
+        AssignThenShow([row](CDuneDevice& d) { d.SetNetworkAddress(row + 1); },
+                       {{"Address", std::to_string(row + 1)}});
 }
 
 void CNetworkPortDlg::AssignBitRate() {
     const int row = SelectedRow(kBitRateListId);
-    if (row >= 0) AssignThenShow([row](CDuneDevice& d) { d.SetBitRate(row); });
+    if (row >= 0 && row < static_cast<int>(kPortBitRateTexts.size()))
+        AssignThenShow(
+            [row](CDuneDevice& d) { d.SetBitRate(row); },
+            {{"BaudRate", std::string(kPortBitRateTexts[static_cast<std::size_t>(row)])}});
 }
 
 void CNetworkPortDlg::AssignFormat() {
     const int row = SelectedRow(kFormatListId);
-    if (withFormat_ && row >= 0)
-        AssignThenShow([row](CDuneDevice& d) { d.SetModbusMode(row + 1); });
+    if (withFormat_ && row >= 0 && row < static_cast<int>(kPortFormatTexts.size()))
+        AssignThenShow([row](CDuneDevice& d) { d.SetModbusMode(row + 1); },
+                       {{"Format", JsonQuoted(kPortFormatTexts[static_cast<std::size_t>(row)])}});
 }
 
 void CNetworkPortDlg::ShowPortSettings() {
-    AssignThenShow([](CDuneDevice&) {});
+    AssignThenShow([](CDuneDevice&) {}, {});
 }
 
 void CNetworkPortDlg::ReadIntoTexts() {
     CDuneDevice device(Main().MakeDriverContext());
     const NetworkPortView view = ReadNetworkPortView(device, withFormat_);
+    readOnce_ = true;
     SetText(kAddressId, QString::fromStdString(view.address));
     SetText(kBitRateId, QString::fromStdString(view.bitRate));
     if (withFormat_) SetText(kFormatId, QString::fromStdString(view.format));

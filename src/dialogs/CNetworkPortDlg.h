@@ -3,10 +3,11 @@
 // address and bit rate (and, for Modbus, the framing) as the instrument
 // reports them, and buttons that assign the values chosen in the lists. An
 // assignment is not answered; the read that follows it shows whether the
-// instrument took it.
+// instrument took it. Each assignment leaves one change journal entry.
 #include <QString>
 
 #include "dialogs/CExchangeDialog.h"
+#include "journal/JournalEntry.h"
 
 class CNetworkPortDlg : public CExchangeDialog {
     Q_OBJECT
@@ -40,14 +41,18 @@ protected:
 
 private:
     // Runs `write` and then the read, as one exchange; refused while the
-    // line is busy or the dialog is closing.
+    // line is busy or the dialog is closing. With `sent` (the setting
+    // assigned, as the journal keeps it) the change journal keeps it too.
     template <class Write>
-    void AssignThenShow(Write write);
+    void AssignThenShow(Write write, const JournalValues& sent);
+    // The settings the static texts show, as the journal keeps them.
+    JournalValues ShownValues();
     void ReadIntoTexts();
 
     bool withFormat_;
     bool setUpScheduled_ = false;
     bool setUp_ = false;
+    bool readOnce_ = false;  // the texts show a read, not their first words
 };
 
 class CConfigureMSTPDlg : public CNetworkPortDlg {

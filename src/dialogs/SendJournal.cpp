@@ -13,6 +13,14 @@ void WindowJournal::Begin(JournalIntent intent) {
     intent.model = identity.model;
     intent.variant = identity.variant;
     std::tie(intent.port, intent.device) = main_.Connection();
+    // The instrument as the last poll read it, where the change did not
+    // read it itself.
+    JournalIntent shown;
+    TakeJournalIdentity(shown, main_.ShownRecordJson());
+    for (auto [mine, polled] : {std::pair{&intent.instrumentVersion, &shown.instrumentVersion},
+                                std::pair{&intent.serialNumber, &shown.serialNumber},
+                                std::pair{&intent.n2Address, &shown.n2Address}})
+        if (mine->empty()) *mine = *polled;
     id_ = journal_.Begin(intent);
     if (id_.empty()) SayOnce(journal_.error());
 }

@@ -17,7 +17,8 @@ public:
     explicit WindowJournal(MainWindowLink& main);
 
     // Writes the intent, with the model, variant and connection the window
-    // talks to; nothing when the journal is off.
+    // talks to, and the instrument's identity as the last poll read it where
+    // `intent` has none; nothing when the journal is off.
     void Begin(JournalIntent intent);
     // Writes the outcome of the entry Begin wrote.
     void Finish(const std::string& result, const JournalValues& left = {});

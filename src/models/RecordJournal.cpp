@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <functional>
 
+#include "devices/RecordField.h"
+#include "settingsfile/ConfigSnapshot.h"
 #include "settingsfile/JsonReader.h"
 
 namespace {
+
+bool IsIdentityName(std::string_view name) {
+    return name == "Version" || name == "SerialNumber" || name == "N2Address";
+}
 
 JournalValues MembersOf(const std::string& recordJson,
                         const std::function<bool(std::string_view)>& keep) {
@@ -48,9 +54,7 @@ JournalValues RecordJsonValuesNamed(const std::string& recordJson, std::string_v
 }
 
 void TakeJournalIdentity(JournalIntent& intent, const std::string& recordJson) {
-    const JournalValues identity = MembersOf(recordJson, [](std::string_view name) {
-        return name == "Version" || name == "SerialNumber" || name == "N2Address";
-    });
+    const JournalValues identity = MembersOf(recordJson, &IsIdentityName);
     for (const auto& [name, json] : identity) {
         const bool quoted = json.size() >= 2 && json.front() == '"';
         const std::string text = quoted ? json.substr(1, json.size() - 2) : json;
@@ -58,4 +62,69 @@ void TakeJournalIdentity(JournalIntent& intent, const std::string& recordJson) {
         if (name == "SerialNumber") intent.serialNumber = text;
         if (name == "N2Address") intent.n2Address = text;
     }
+}
+
+namespace {
+
+// Digits alone go in as a number; anything else as text.
+std::string NumberOrText(const std::string& text) {
+    const bool digits = !text.empty() && text.size() <= 9 &&
+                        text.find_first_not_of("0123456789") == std::string::npos;
+    return digits ? std::to_string(std::stoi(text)) : JsonQuoted(text);
+}
+
+}  // namespace
+
+JournalValues PortJournalValues(const std::string& address, const std::string& bitRate,
+                                const std::string& format) {
+    JournalValues values{{"Address", NumberOrText(address)}, {"BaudRate", NumberOrText(bitRate)}};
+    if (!format.empty()) values.emplace_back("Format", JsonQuoted(format));
+    return values;
+}
+
+std::string ReadBackResult(const JournalValues& sent, const JournalValues& left) {
+    std::string missed;
+    for (const auto& [name, value] : sent) {
+        const auto held =
+            std::find_if(left.begin(), left.end(), [&](const auto& l) { return l.first == name; });
+        if (held != left.end() && held->second == value) continue;
+        missed += (missed.empty() ? "" : ", ") + name;
+    }
+    return missed.empty() ? "done" : "failed: the instrument did not take " + missed;
+}
+
+std::optional<std::string> RestoreRefusal(const JournalEntry& entry) {
+    const std::string& operation = entry.intent.operation;
+    if (operation == "port-settings" || operation == "n2-address")
+        return "entry " + entry.id + " changed a network " +
+               (operation == "n2-address" ? "address" : "port") +
+               ", which is no settings record; set it back with " +
+               (operation == "n2-address" ? "n2-set-address" : "port-settings");
+    if (entry.intent.asFound.empty())
+        return "entry " + entry.id + " (" + (operation.empty() ? "a change" : operation) +
+               ") holds no settings as found: there is nothing to restore";
+    return std::nullopt;
+}
+
+std::string RestoreSettingsFile(const JournalEntry& entry, bool withIdentity) {
+    JournalValues fields;
+    for (const auto& field : entry.intent.asFound)
+        if (withIdentity || !IsIdentityName(field.first)) fields.push_back(field);
+    return "{\"schema\": " + std::to_string(kSnapshotSchema) +
+           ", \"model\": " + JsonQuoted(entry.intent.model) +
+           ", \"variant\": " + JsonQuoted(entry.intent.variant) +
+           ", \"fields\": " + JournalValuesJson(fields) + "}";
+}
+
+std::vector<std::string> IdentityDifferences(const JournalIntent& entry, const JournalIntent& now) {
+    std::vector<std::string> differences;
+    const auto compare = [&](const char* what, const std::string& then, const std::string& found) {
+        if (!then.empty() && then != found)
+            differences.push_back(std::string(what) + " " + (found.empty() ? "none" : found) +
+                                  " (the entry's " + then + ")");
+    };
+    compare("serial number", entry.serialNumber, now.serialNumber);
+    compare("version", entry.instrumentVersion, now.instrumentVersion);
+    compare("N2 address", entry.n2Address, now.n2Address);
+    return differences;
 }

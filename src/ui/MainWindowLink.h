@@ -31,6 +31,9 @@ public:
     // The connection as the change journal names it: "COM3" with its device
     // path, or "demo simulator" with none; empty in a window that does not say.
     virtual std::pair<std::string, std::string> Connection() { return {}; }
+    // The record of the last good poll as JSON (the instrument's identity
+    // for the change journal); empty before one.
+    virtual std::string ShownRecordJson() { return {}; }
     // Adds to a report of `record` (a record of the current model) what only
     // the window knows: the settings as the model's dialog shows them and the
     // live values of one poll. The default leaves the sheet as it is.

@@ -94,6 +94,31 @@ class Journal(clitest.CliTestCase):
         self.assertEqual(set(zero["asFound"]), {"T1Correction", "T2Correction"})
         self.assertEqual(set(zero["asLeft"]), {"T1Correction", "T2Correction"})
 
+    def test_port_settings_leave_one_entry_with_what_was_found_and_left(self):
+        sim = self.start_sim("--model", "dune", "--variant", "mb")
+        target = ("port-settings", "--model", "dune", "--variant", "mb", "--device", sim.path)
+        # A read changes nothing and adds nothing.
+        self.assertEqual(self.cli(*target).returncode, 0)
+        self.assertEqual(self.history()[0], [])
+        result = self.cli(*target, "--address", "42", "--bit-rate", "19200", "--format", "ASCII")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # Address 0 goes out; this meter keeps the address it had: not
+        # taken, and the entry says so.
+        zero = self.cli(*target, "--address", "0")
+        self.assertEqual(zero.returncode, 1)
+        refused, taken = self.history()[0]
+        self.assertEqual((taken["operation"], taken["model"], taken["variant"], taken["result"]),
+                         ("port-settings", "Dune", "mb", "done"))
+        self.assertTrue(taken["instrumentVersion"], taken)
+        self.assertEqual(taken["device"], sim.path)
+        self.assertEqual(taken["asFound"], {"Address": 17, "BaudRate": 38400, "Format": "RTU"})
+        self.assertEqual(taken["sent"], {"Address": 42, "BaudRate": 19200, "Format": "ASCII"})
+        self.assertEqual(taken["asLeft"], taken["sent"])
+        self.assertEqual(refused["sent"], {"Address": 0})
+        self.assertEqual(refused["asFound"], taken["asLeft"])
+        self.assertEqual(refused["asLeft"], taken["asLeft"])
+        self.assertEqual(refused["result"], "failed: the instrument did not take Address")
+
     def test_a_damaged_line_is_skipped_and_named(self):
         self.assertEqual(self.cli("clear", "--model", "grove", "--demo").returncode, 0)
         (path,) = glob.glob(os.path.join(self.tmp, "data", "Vantrel", "journal-*.jsonl"))
