@@ -131,7 +131,7 @@ int RunRestore(const CliArgs& given) {
     CSerialPort port;
     if (!OpenTarget(target, port)) return 1;
     CSerialPort::ExchangeGuard guard(port, "Restore");
-    CliDriverState state{.n2Address = target.n2Address};
+    CliDriverState state(target);
     const DriverContext context = state.Context(port);
 
     // Which instrument is this? Read before anything is sent.
