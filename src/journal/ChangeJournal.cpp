@@ -87,6 +87,11 @@ bool ChangeJournal::Enabled() {
 ChangeJournal::ChangeJournal(std::string folder) : folder_(std::move(folder)) {}
 
 std::string ChangeJournal::DefaultFolder() {
+#ifdef _WIN32
+    // The user's own application data on this machine (not roaming).
+    if (const char* local = std::getenv("LOCALAPPDATA"); local && *local)
+        return std::string(local) + "\\Vantrel";
+#endif
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
         return std::string(xdg) + "/Vantrel";
     if (const char* home = std::getenv("HOME"); home && *home)

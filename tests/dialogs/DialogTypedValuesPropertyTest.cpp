@@ -179,10 +179,23 @@ void SendAndJudge(const Case& c, RecordingMessageService& messages,
 
 // The texts for a number field: never a number, numbers of every kind, and
 // those around the setting's declaration.
+// The sanitizer build looks for memory faults and undefined behaviour, not
+// for another verdict on the same texts: there every other text of the
+// fixed tables runs (the declaration's own texts all run), which keeps the
+// run inside what a two-core machine does in a few minutes.
+#ifdef VANTREL_SANITIZED_TESTS
+constexpr std::size_t kTableStep = 2;
+#else
+constexpr std::size_t kTableStep = 1;
+#endif
+
 std::vector<typedtext::TypedText> TextsFor(const SettingsField& field) {
     std::vector<typedtext::TypedText> texts;
-    for (const char* text : typedtext::kNeverANumber) texts.push_back({text, true});
-    for (const char* text : kNumbers) texts.push_back({text, false});
+    std::size_t i = 0;
+    for (const char* text : typedtext::kNeverANumber)
+        if (i++ % kTableStep == 0) texts.push_back({text, true});
+    for (const char* text : kNumbers)
+        if (i++ % kTableStep == 0) texts.push_back({text, false});
     texts.push_back({std::string(40, '9'), true});
     if (field.allowed) {
         const auto around = typedtext::AroundTheDeclaration(*field.allowed);
