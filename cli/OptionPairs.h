@@ -39,3 +39,18 @@ inline std::optional<int> NumberIn(const std::string& text, int lowest, int high
     if (value < lowest || value > highest) return std::nullopt;
     return value;
 }
+
+// Takes "NAME VALUE" out of `args` into `value`. False on a NAME without its
+// value (nothing taken); true, with `value` untouched, when NAME is absent.
+inline bool TakeOptionValue(CliArgs& args, std::string_view name,
+                            std::optional<std::string>& value) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != name) continue;
+        if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+        value = args[i + 1];
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        return true;
+    }
+    return true;
+}

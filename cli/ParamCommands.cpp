@@ -8,6 +8,7 @@
 
 #include "cli/CliJournal.h"
 #include "cli/CliOptions.h"
+#include "cli/OptionPairs.h"
 #include "cli/Commands.h"
 #include "cli/SettingsCommands.h"
 #include "devices/N2Address.h"
@@ -41,20 +42,12 @@ bool HasSettings(const ModelBinding& binding) {
     return binding.settings != nullptr;
 }
 
-// Takes "NAME VALUE" out of `args`. False on a NAME without its value.
+// Takes "NAME VALUE" out of `args`. False, saying so, on a NAME without its
+// value.
 bool TakeOption(CliArgs& args, const std::string& name, std::optional<std::string>& value) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != name) continue;
-        if (i + 1 >= args.size() || args[i + 1].empty()) {
-            std::fprintf(stderr, "vantrel-cli: %s needs a value\n", name.c_str());
-            return false;
-        }
-        value = args[i + 1];
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-        return true;
-    }
-    return true;
+    if (TakeOptionValue(args, name, value)) return true;
+    std::fprintf(stderr, "vantrel-cli: %s needs a value\n", name.c_str());
+    return false;
 }
 
 }  // namespace

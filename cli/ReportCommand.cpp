@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "cli/CliOptions.h"
+#include "cli/OptionPairs.h"
 #include "cli/Commands.h"
 #include "models/ReportContent.h"
 #include "models/SettingsRecord.h"
@@ -38,17 +39,11 @@ std::string PortText(const CliTarget& target, const CSerialPort& port) {
     return ReportPortText(target.demo, where, InfoOf(*target.model).baud);
 }
 
-// Takes `--name VALUE` out of the arguments; false when it is not there.
-bool TakeOption(CliArgs& args, const std::string& name, std::string& value) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != name) continue;
-        if (i + 1 >= args.size() || args[i + 1].empty()) return false;
-        value = args[i + 1];
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-        return true;
-    }
-    return false;
+// Takes `--name VALUE` out of the arguments into `value`; a name without its
+// value stays where it is, for the usage error that follows.
+void TakeOption(CliArgs& args, const std::string& name, std::string& value) {
+    std::optional<std::string> taken;
+    if (TakeOptionValue(args, name, taken) && taken) value = *taken;
 }
 
 // The window's last report gave these; the options replace them.

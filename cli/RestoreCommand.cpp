@@ -12,6 +12,7 @@
 
 #include "cli/CliJournal.h"
 #include "cli/CliOptions.h"
+#include "cli/OptionPairs.h"
 #include "cli/Commands.h"
 #include "cli/SettingsCommands.h"
 #include "journal/ChangeJournal.h"
@@ -41,18 +42,6 @@ int Refuse(const std::string& why) {
     return 2;
 }
 
-// Takes "NAME VALUE" out of `args`; false on a NAME without its value.
-bool TakeValue(CliArgs& args, const std::string& name, std::optional<std::string>& value) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != name) continue;
-        if (i + 1 >= args.size() || args[i + 1].empty()) return false;
-        value = args[i + 1];
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-        return true;
-    }
-    return true;
-}
 
 bool TakeFlag(CliArgs& args, const std::string& name) {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -76,9 +65,9 @@ int RunRestore(const CliArgs& given) {
     std::optional<std::string> id;
     std::optional<std::string> model;
     std::optional<std::string> variant;
-    if (!TakeValue(args, "--entry", id)) return Usage("--entry needs a value");
-    if (!TakeValue(args, "--model", model)) return Usage("--model needs a value");
-    if (!TakeValue(args, "--variant", variant)) return Usage("--variant needs a value");
+    if (!TakeOptionValue(args, "--entry", id)) return Usage("--entry needs a value");
+    if (!TakeOptionValue(args, "--model", model)) return Usage("--model needs a value");
+    if (!TakeOptionValue(args, "--variant", variant)) return Usage("--variant needs a value");
     const bool force = TakeFlag(args, "--force");
     if (!id) return Usage("give --entry ID (the id history --json shows)");
 
