@@ -97,7 +97,7 @@ int RunReport(const CliArgs& given) {
             std::fprintf(stderr, "Error Communicating to Module, Check Serial and Power Cables\n");
             return 1;
         }
-        SettingsRecordAccess access(*record);
+        RecordAccess& access(*record);
         if (const auto version = record->FieldIndex("Version"))
             sheet.firmware = FieldValueText(record->Get(*version));
         AddShownSettings(binding, *target.variant, access, sheet);

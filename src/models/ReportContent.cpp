@@ -15,7 +15,7 @@ std::vector<ShownSetting> Shown(const ModelBinding& binding, const ModelVariant&
                                 std::size_t fields, const auto& valueOf) {
     if (!binding.settings) return {};
     auto shown = binding.settings(variant);
-    SettingsRecordAccess access(*shown);
+    RecordAccess& access(*shown);
     // The same record type: its fields in the same order.
     if (access.FieldCount() != fields) return {};
     for (std::size_t i = 0; i < fields; ++i) access.Set(i, valueOf(i));

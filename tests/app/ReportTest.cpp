@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, AReportCarriesTheInstrumentsSerialNumber) {
         CSerialPort::ExchangeGuard guard(w.Port());
         ASSERT_EQ(ReadSettings(*record, w.MakeDriverContext()), 0);
     }
-    SettingsRecordAccess access(*record);
+    RecordAccess& access(*record);
     ReportSheet sheet;
     w.CompleteReport(access, sheet);
     EXPECT_EQ(sheet.serialNumber, "DU-104233");

@@ -118,7 +118,7 @@ TEST(ReportContent, EditsNotSentAreListedApartFromWhatTheInstrumentHolds) {
     const ModelBinding& binding = BindingOf(Model::Alder);
     const ModelVariant& variant = binding.variants.front();
     auto record = binding.settings(variant);
-    SettingsRecordAccess held(*record);
+    RecordAccess& held(*record);
     std::optional<std::size_t> k;
     for (std::size_t i = 0; i < held.FieldCount(); ++i)
         if (held.FieldName(i) == "KFactor") k = i;
@@ -157,7 +157,7 @@ TEST(ReportContent, TheSerialNumberIsTheInstrumentsOwnForEveryModelThatHasOne) {
             vantrel::testing::SimulatedPort sim(binding.model, MakeSimulator(binding, variant));
             auto record = binding.settings(variant);
             ASSERT_EQ(ReadSettings(*record, sim.Context()), 0);
-            SettingsRecordAccess access(*record);
+            RecordAccess& access(*record);
             sim.sent.clear();
             const std::string serial =
                 ReportSerialNumber(binding, variant, sim.Context(), access, true);

@@ -47,12 +47,12 @@ TEST(SettingsFile, EveryVariantsRecordRoundTripsExactly) {
             auto saved = binding.settings(variant);
             ASSERT_EQ(saved->ReadAll(sim.Context()), 0);
             NudgeDoubleSettings(*saved);
-            SettingsRecordAccess savedAccess(*saved);
+            RecordAccess& savedAccess(*saved);
             const RecordIdentity identity = IdentityOf(binding.model, variant);
             const std::string file = SnapshotJson(identity, savedAccess);
 
             auto loaded = binding.settings(variant);
-            SettingsRecordAccess loadedAccess(*loaded);
+            RecordAccess& loadedAccess(*loaded);
             const SnapshotLoad load = LoadSnapshot(file, identity, loadedAccess);
             ASSERT_TRUE(load.loaded) << load.error;
             EXPECT_TRUE(load.notes.empty());
@@ -75,7 +75,7 @@ struct BirchFile : ::testing::Test {
     const ModelVariant& only = birch.variants.front();
     SimulatedPort sim{Model::Birch, MakeSimulator(birch, only)};
     std::unique_ptr<SettingsRecord> record = birch.settings(only);
-    SettingsRecordAccess access{*record};
+    RecordAccess& access{*record};
 
     void SetUp() override { ASSERT_EQ(record->ReadAll(sim.Context()), 0); }
     std::string File() { return SnapshotJson(IdentityOf(Model::Birch, only), access); }
@@ -87,7 +87,7 @@ TEST_F(BirchFile, AnotherModelsFileIsRefusedNamingBoth) {
     const ModelBinding& alder = BindingOf(Model::Alder);
     ASSERT_FALSE(alder.variants.empty());
     auto other = alder.settings(alder.variants.front());
-    SettingsRecordAccess otherAccess(*other);
+    RecordAccess& otherAccess(*other);
     const std::string before = other->Json();
     const SnapshotLoad load =
         LoadSnapshot(file, IdentityOf(Model::Alder, alder.variants.front()), otherAccess);
@@ -99,7 +99,7 @@ TEST_F(BirchFile, AnotherModelsFileIsRefusedNamingBoth) {
     const ModelBinding& eskar = BindingOf(Model::Eskar);
     ASSERT_GE(eskar.variants.size(), 2u);
     auto sensor = eskar.settings(eskar.variants[0]);
-    SettingsRecordAccess sensorAccess(*sensor);
+    RecordAccess& sensorAccess(*sensor);
     const std::string pulseFile =
         SnapshotJson(IdentityOf(Model::Eskar, eskar.variants[1]), sensorAccess);
     EXPECT_EQ(
@@ -186,7 +186,7 @@ TEST_F(BirchFile, ValuesJsonCannotHoldComeBackAsTheyWere) {
     record->Set(Index("Offset"), -std::numeric_limits<double>::infinity());
     const std::string file = File();
     auto loaded = birch.settings(only);
-    SettingsRecordAccess loadedAccess(*loaded);
+    RecordAccess& loadedAccess(*loaded);
     ASSERT_TRUE(LoadSnapshot(file, IdentityOf(Model::Birch, only), loadedAccess).loaded);
     EXPECT_TRUE(std::isnan(std::get<double>(loaded->Get(Index("KFactor")))));
     EXPECT_EQ(std::get<double>(loaded->Get(Index("Offset"))),
