@@ -84,11 +84,11 @@ JournalValues PortJournalValues(const std::string& address, const std::string& b
 
 std::string ReadBackResult(const JournalValues& sent, const JournalValues& left) {
     std::string missed;
-    for (const auto& [name, value] : sent) {
-        const auto held =
-            std::find_if(left.begin(), left.end(), [&](const auto& l) { return l.first == name; });
-        if (held != left.end() && held->second == value) continue;
-        missed += (missed.empty() ? "" : ", ") + name;
+    for (const auto& one : sent) {
+        const auto held = std::find_if(left.begin(), left.end(),
+                                       [&](const auto& l) { return l.first == one.first; });
+        if (held != left.end() && held->second == one.second) continue;
+        missed += (missed.empty() ? "" : ", ") + one.first;
     }
     return missed.empty() ? "done" : "failed: the instrument did not take " + missed;
 }
