@@ -4,7 +4,9 @@
 // and a window on virtual time joined to a simulated instrument.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cerrno>
@@ -21,6 +23,7 @@
 #include "serial/PortCatalog.h"
 #include "ui/Services.h"
 #include "app/pages/CPageView.h"
+#include "dialogs/CIdDialog.h"
 #include "platform/SettingsStore.h"
 #include "serial/PumpMessages.h"
 #include "sim/InstrumentFactory.h"
@@ -202,6 +205,21 @@ void WhenModalOpens(CSerialPort& port, std::function<void(T&)> action) {
         action(*dialog);
     });
     poller->start();
+}
+
+// The energy meter page's ProtocolSelect rows.
+constexpr int kN2Option = 1;
+constexpr int kBacnetOption = 3;
+constexpr int kModbusOption = 4;
+
+// A dialog's list set to `row` as a user's choice sets it.
+inline void ChooseRow(CIdDialog& dialog, int listId, int row) {
+    auto* list = dialog.ControlAs<QComboBox>(listId);
+    list->setCurrentIndex(row);
+    emit list->activated(row);
+}
+inline void ClickOn(CIdDialog& dialog, int id) {
+    dialog.ControlAs<QAbstractButton>(id)->click();
 }
 
 }  // namespace apptest

@@ -16,7 +16,6 @@ using namespace apptest;
 namespace {
 
 constexpr int kPlainOption = 0;
-constexpr int kN2Option = 1;
 constexpr int kNetOption = 5;  // DuneBN/MB
 
 TEST_F(MainWindowTest, DunePollByDeviceTypeKeepsTheVersionForN2) {

@@ -10,7 +10,6 @@ using namespace apptest;
 
 namespace {
 
-constexpr int kBacnetOption = 3;
 
 TEST_F(MainWindowTest, MstpReadbackHoldsTheBusyFlagAndNoPollFollows) {
     UseInstrument(vantrel::sim::MakeInstrument(Model::Dune, "B"));

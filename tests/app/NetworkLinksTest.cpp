@@ -12,7 +12,6 @@ using namespace apptest;
 
 namespace {
 
-constexpr int kModbusOption = 4;
 
 TEST_F(MainWindowTest, ModbusReadBackHoldsTheBusyFlagAndTalksToTheNetworkPortInDemoMode) {
     MainWindowEnvironment env = Environment();

@@ -16,18 +16,7 @@ using namespace apptest;
 
 namespace {
 
-constexpr int kN2Option = 1;
-constexpr int kBacnetOption = 3;
-constexpr int kModbusOption = 4;
 
-void ChooseRow(CIdDialog& dialog, int listId, int row) {
-    auto* list = dialog.ControlAs<QComboBox>(listId);
-    list->setCurrentIndex(row);
-    emit list->activated(row);
-}
-void ClickOn(CIdDialog& dialog, int id) {
-    dialog.ControlAs<QAbstractButton>(id)->click();
-}
 
 class WindowJournalTest : public MainWindowTest {
 protected:
