@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "cli/Commands.h"
 #include "platform/PortMap.h"
@@ -25,8 +26,10 @@ int RunPorts(const CliArgs& args) {
         if (arg == "--help" || arg == "-h") {
             std::printf(
                 "usage: vantrel-cli ports\n"
-                "Lists COM<n> <path> for every present port; VANTREL_PORTS names more\n"
-                "(colon-separated PATH or N=PATH entries).\n");
+                "Lists COM<n> <path> for every present port, followed by \" - \" and the\n"
+                "name the hardware gives itself where it has one (a USB adapter's maker\n"
+                "and product); VANTREL_PORTS names more (colon-separated PATH or N=PATH\n"
+                "entries).\n");
             return 0;
         }
         std::fprintf(stderr, "vantrel-cli ports: unknown option '%s'\nusage: vantrel-cli ports\n",
@@ -41,7 +44,9 @@ int RunPorts(const CliArgs& args) {
     for (const std::uint32_t n : present) {
         const auto path = map.PathFor(static_cast<int>(n));
         if (!path) continue;
-        std::printf("COM%u %s%s\n", n, path->c_str(), Mark(*path));
+        const std::string name = map.Description(static_cast<int>(n));
+        std::printf("COM%u %s%s%s%s\n", n, path->c_str(), Mark(*path), name.empty() ? "" : " - ",
+                    name.c_str());
     }
     return 0;
 }

@@ -15,6 +15,8 @@
 #include <set>
 #include <string_view>
 
+#include "platform/ShownText.h"
+
 namespace vantrel {
 namespace fs = std::filesystem;
 
@@ -106,6 +108,35 @@ std::optional<int> UartPreference(const std::string& name) {
     return *n + 1;
 }
 
+// The first line of a small sysfs attribute, without its end of line.
+std::string Attribute(const fs::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    if (!in || !std::getline(in, line)) return {};
+    constexpr std::size_t kLongest = 126;  // a USB string descriptor's most
+    if (line.size() > kLongest) line.resize(kLongest);
+    return line;
+}
+
+// A USB adapter's own name for itself: its maker and product strings, from
+// the USB device a few folders above the tty's device. Empty for hardware
+// without them (on-board UARTs).
+std::string UsbName(const fs::path& ttyDevice) {
+    std::error_code ec;
+    fs::path dir = fs::canonical(ttyDevice, ec);
+    if (ec) return {};
+    // tty device -> USB interface -> USB device; USB serial converters add
+    // a port folder below the interface.
+    for (int up = 0; up < 4 && dir.has_relative_path(); ++up, dir = dir.parent_path()) {
+        const std::string product = Attribute(dir / "product");
+        if (product.empty()) continue;
+        const std::string maker = Attribute(dir / "manufacturer");
+        if (maker.empty() || product.rfind(maker, 0) == 0) return product;
+        return maker + " " + product;
+    }
+    return {};
+}
+
 }  // namespace
 
 PortMap::PortMap(SettingsStore& store, PortMapRoots roots)
@@ -113,6 +144,7 @@ PortMap::PortMap(SettingsStore& store, PortMapRoots roots)
       roots_(std::move(roots)),
       byNumber_(kLast + 1),
       identity_(kLast + 1),
+      description_(kLast + 1),
       stored_(kLast + 1, false) {
     AddEnvironmentEntries(true);
     AddStoredEntries();
@@ -127,6 +159,18 @@ PortMap::PortMap(SettingsStore& store, PortMapRoots roots)
     }
     for (const auto& path : session)
         if (!NumberFor(path)) ClaimLowestFree(path);
+    // Each device node under /dev, whichever name reached it, by its tty.
+    const std::string devFolder = Identity(roots_.dev) + "/";
+    for (int n = kFirst; n <= kLast; ++n) {
+        if (identity_[n].rfind(devFolder, 0) != 0) continue;
+        const std::string name = identity_[n].substr(devFolder.size());
+        if (name.find('/') != std::string::npos) continue;
+        description_[n] = ShownSystemText(UsbName(fs::path(roots_.sysClassTty) / name / "device"));
+    }
+}
+
+std::string PortMap::Description(int n) const {
+    return n < kFirst || n > kLast ? std::string() : description_[n];
 }
 
 void PortMap::AddSessionPath(const std::string& path) {

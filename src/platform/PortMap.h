@@ -42,6 +42,10 @@ public:
     std::optional<int> NumberFor(const std::string& path) const;
     // Ascending by number.
     std::vector<std::pair<int, std::string>> Entries() const;
+    // What the system calls the hardware behind a number ("FT232R USB UART"
+    // from a USB adapter's own strings, "USB Serial Port (COM5)" on Windows),
+    // safe to print; empty where it has no name or the number has no path.
+    std::string Description(int n) const;
 
     // Gives `path` a number and stores it; a path that already has one keeps
     // it. Returns the number, or -1 when the path is not absolute, no number
@@ -68,6 +72,7 @@ private:
     PortMapRoots roots_;
     std::vector<std::string> byNumber_;  // index n; empty when free
     std::vector<std::string> identity_;  // canonical form of each path, same index
+    std::vector<std::string> description_;  // same index; empty for none
     std::vector<bool> stored_;           // the number is kept in the store
     std::set<std::string> shadowed_;     // stored paths whose number the environment took
     std::vector<std::string> warnings_;

@@ -13,4 +13,10 @@ inline constexpr char kControlReplacement = '?';
 
 std::string ShownText(std::string_view received);
 
+// Text the system gives about a device (a USB adapter's product string, a
+// driver's name), which is UTF-8: control characters, C1 controls included,
+// and each byte of a sequence that is not UTF-8 become one '?'; every other
+// character stays as it is.
+std::string ShownSystemText(std::string_view text);
+
 }  // namespace vantrel

@@ -85,6 +85,40 @@ TEST_F(FakeTreeFixture, HardwareGetsStableNumbersAndAdaptersFollowTheirByIdName)
     EXPECT_EQ(unplugged.PathFor(5), idPath("usb-Maker_Adapter_B2-if00-port0"));
 }
 
+// The names USB adapters give themselves, as sysfs holds them: the tty's
+// device is an interface (or a converter's port) below the USB device that
+// keeps the strings.
+TEST_F(FakeTreeFixture, AdaptersAreDescribedByTheirOwnStringsAndUartsByNothing) {
+    addDevice("ttyS0", "4");
+    const auto usb = [&](const std::string& tty, const fs::path& deviceBelow,
+                         const std::string& maker, const std::string& product) {
+        const fs::path usbDevice = env.dir / "sys" / "devices" / ("usb-" + tty);
+        fs::create_directories(usbDevice / deviceBelow);
+        if (!maker.empty()) std::ofstream(usbDevice / "manufacturer") << maker << "\n";
+        std::ofstream(usbDevice / "product") << product << "\n";
+        fs::create_directories(sys / tty);
+        fs::create_directory_symlink(usbDevice / deviceBelow, sys / tty / "device");
+        std::ofstream(dev / tty).put('\0');
+    };
+    usb("ttyUSB0", "1-1:1.0/ttyUSB0", "FTDI", "FT232R USB UART");
+    usb("ttyACM0", "1-2:1.0", "Maker", "Maker Flow Link");  // no maker twice
+    usb("ttyUSB1", "1-3:1.0/ttyUSB1", "", "\x1B]0;pwned\x07"
+                                       "Adapter");
+    linkById("usb-FTDI_FT232R_USB_UART_A1-if00-port0", "ttyUSB0");
+
+    PortMap map(SettingsStore::User(), roots);
+    const auto describe = [&](const std::string& path) {
+        const auto n = map.NumberFor(path);
+        return n ? map.Description(*n) : std::string("(no number)");
+    };
+    EXPECT_EQ(describe(idPath("usb-FTDI_FT232R_USB_UART_A1-if00-port0")), "FTDI FT232R USB UART");
+    EXPECT_EQ(describe(node("ttyACM0")), "Maker Flow Link");
+    EXPECT_EQ(describe(node("ttyUSB1")), "?]0;pwned?Adapter") << "no terminal control gets out";
+    EXPECT_EQ(describe(node("ttyS0")), "");
+    EXPECT_EQ(map.Description(0), "");
+    EXPECT_EQ(map.Description(200), "");
+}
+
 TEST_F(FakeTreeFixture, EnvironmentEntriesNumberedBareAndMalformed) {
     addDevice("ttyS0", "4");
     env.setPorts("9=/x/a:/x/b::/x/c:0=/x/d:relative/e:9=/x/f:/x/a:/x/b");

@@ -36,3 +36,30 @@ TEST(ShownText, ReplacesEachControlCharacterAndKeepsTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShownSystemText, KeepsUtf8AndReplacesControlsAndBrokenSequences) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"FT232R USB UART", "FT232R USB UART"},
+        {"M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x94\x8C", "M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x94\x8C"},
+        {"\x1B[2Jx\n", "?[2Jx?"},
+        // U+009B, the C1 CSI, written as UTF-8.
+        {"\xC2\x9B"
+         "31m",
+         "?31m"},
+        // A stray continuation byte, a lone lead byte, an overlong '/', a
+        // surrogate, a sequence cut at the end: one '?' a byte.
+        {"a\x80z", "a?z"},
+        {"\xC3z", "?z"},
+        {"\xC0\xAF", "??"},
+        {"\xED\xA0\x80", "???"},
+        {"ok\xE2\x82", "ok??"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vantrel::ShownSystemText(c.text), c.shown) << c.text;
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/PortMap.h"
+#include "platform/ShownText.h"
 #include "platform/win/WinPorts.h"
 #include "platform/win/WinSerialLine.h"
 #include "platform/win/WinText.h"
@@ -87,10 +88,16 @@ std::vector<ComPort> ListComPorts(const std::string& map) {
 }  // namespace win
 
 PortMap::PortMap(SettingsStore& store, PortMapRoots roots)
-    : store_(store), roots_(std::move(roots)), byNumber_(kLast + 1) {
-    for (const auto& port : win::ListComPorts())
-        byNumber_[static_cast<std::size_t>(port.number)] =
-            WinSerialLine::DeviceName("COM" + std::to_string(port.number));
+    : store_(store), roots_(std::move(roots)), byNumber_(kLast + 1), description_(kLast + 1) {
+    for (const auto& port : win::ListComPorts()) {
+        const auto n = static_cast<std::size_t>(port.number);
+        byNumber_[n] = WinSerialLine::DeviceName("COM" + std::to_string(port.number));
+        description_[n] = ShownSystemText(port.friendlyName);
+    }
+}
+
+std::string PortMap::Description(int n) const {
+    return n < kFirst || n > kLast ? std::string() : description_[static_cast<std::size_t>(n)];
 }
 
 std::optional<std::string> PortMap::PathFor(int n) const {
