@@ -174,7 +174,7 @@ std::size_t SoakRun::TrafficChunks() const {
     CTrafficMonitor* monitor = window_.TrafficMonitor();
     std::size_t chunks = 0;
     if (monitor)
-        for (const auto& exchange : monitor->Log().Exchanges()) chunks += exchange.chunks.size();
+        for (const auto& exchange : monitor->Log().Exchanges()) chunks += exchange.ChunkCount();
     return chunks;
 }
 

@@ -15,7 +15,7 @@ QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-int LinesOf(const vantrel::TrafficChunk& chunk) {
+int LinesOf(const vantrel::TrafficChunk chunk) {
     const std::size_t per = CTrafficModel::kBytesPerLine;
     return static_cast<int>(std::max<std::size_t>(1, (chunk.bytes.size() + per - 1) / per));
 }
@@ -65,8 +65,8 @@ const vantrel::TrafficExchange* CTrafficModel::Exchange(const Shown& shown) cons
 
 int CTrafficModel::TakeChunks(Shown& shown, const vantrel::TrafficExchange& exchange) {
     int added = 0;
-    for (; shown.chunks < exchange.chunks.size(); ++shown.chunks) {
-        const int lines = LinesOf(exchange.chunks[shown.chunks]);
+    for (; shown.chunks < exchange.ChunkCount(); ++shown.chunks) {
+        const int lines = LinesOf(exchange.Chunk(shown.chunks));
         if (lines > 1) shown.wide.push_back({shown.chunks, shown.lines + added, lines});
         added += lines;
     }
@@ -229,11 +229,10 @@ QString CTrafficModel::LineCell(const Shown& shown, int line, int column) const 
     const vantrel::TrafficExchange* exchange = Exchange(shown);
     if (!exchange || line < 0 || line >= shown.lines) return {};
     const auto [chunkAt, piece] = ChunkOfLine(shown, line);
-    if (chunkAt >= exchange->chunks.size()) return {};
-    const vantrel::TrafficChunk& chunk = exchange->chunks[chunkAt];
+    if (chunkAt >= exchange->ChunkCount()) return {};
+    const vantrel::TrafficChunk chunk = exchange->Chunk(chunkAt);
     const std::string_view bytes =
-        std::string_view(chunk.bytes)
-            .substr(std::min(chunk.bytes.size(), piece * kBytesPerLine), kBytesPerLine);
+        chunk.bytes.substr(std::min(chunk.bytes.size(), piece * kBytesPerLine), kBytesPerLine);
     switch (column) {
         case kColumnTime:
             return piece == 0 ? FromStd(vantrel::WallTimeText(log_.WallTime(chunk.at)).substr(11))
@@ -258,8 +257,8 @@ QColor CTrafficModel::LineColour(const Shown& shown, int line) const {
     const vantrel::TrafficExchange* exchange = Exchange(shown);
     if (!exchange) return {};
     const std::size_t chunk = ChunkOfLine(shown, line).first;
-    if (chunk >= exchange->chunks.size()) return {};
-    return exchange->chunks[chunk].direction == TapDirection::Sent ? kSentColour : kReceivedColour;
+    if (chunk >= exchange->ChunkCount()) return {};
+    return exchange->Chunk(chunk).direction == TapDirection::Sent ? kSentColour : kReceivedColour;
 }
 
 QVariant CTrafficModel::data(const QModelIndex& index, int role) const {

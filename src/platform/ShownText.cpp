@@ -32,8 +32,7 @@ std::size_t Utf8Length(std::string_view text, std::size_t at, char32_t& code) {
         code = (code << 6) | (byte(i) & 0x3Fu);
     }
     static constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
+    if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
     return length;
 }
 

@@ -92,13 +92,12 @@ void WriteTrafficText(const TrafficLog& log, const TrafficExchange& exchange, st
     else
         out << '-';
     out << '\n';
-    for (const TrafficChunk& chunk : exchange.chunks) {
+    for (const TrafficChunk chunk : exchange.Chunks()) {
         // The day is in the heading; a chunk line keeps the time of day.
         const std::string when = WallTimeText(log.WallTime(chunk.at)).substr(11);
         const std::string after = RelativeText(chunk.at - exchange.start);
         for (std::size_t from = 0; from < chunk.bytes.size(); from += kBytesPerLine) {
-            const std::string_view piece =
-                std::string_view(chunk.bytes).substr(from, kBytesPerLine);
+            const std::string_view piece = chunk.bytes.substr(from, kBytesPerLine);
             std::string hex = HexText(piece);
             hex.resize(kBytesPerLine * 3 - 1, ' ');
             if (from == 0)
@@ -181,7 +180,7 @@ std::size_t WriteMsTpPcap(const TrafficLog& log, std::ostream& out) {
         std::string run;
         std::vector<std::pair<std::size_t, Duration>> starts;
         TapDirection direction = TapDirection::Sent;
-        for (const TrafficChunk& chunk : exchange.chunks) {
+        for (const TrafficChunk chunk : exchange.Chunks()) {
             if (!run.empty() && chunk.direction != direction) {
                 writeRun(run, starts);
                 run.clear();

@@ -6,6 +6,20 @@
 
 namespace vantrel {
 
+TrafficChunk TrafficExchange::Chunk(std::size_t index) const {
+    const ChunkMark& mark = marks_[index];
+    const std::size_t from = index == 0 ? 0 : marks_[index - 1].end;
+    return {mark.direction, std::string_view(bytes_).substr(from, mark.end - from), mark.at};
+}
+
+void TrafficExchange::Close() {
+    ended = true;
+    // An ended exchange takes no more bytes: what its stores hold beyond
+    // them goes back.
+    bytes_.shrink_to_fit();
+    marks_.shrink_to_fit();
+}
+
 TrafficLog::TrafficLog(std::size_t capacity)
     : capacity_(std::clamp<std::size_t>(capacity, 1, kMaxCapacity)) {}
 
@@ -32,14 +46,14 @@ void TrafficLog::Trim() {
 }
 
 void TrafficLog::Begin(std::string_view operation, Duration at) {
-    if (!exchanges_.empty() && !exchanges_.back().ended) exchanges_.back().ended = true;
+    if (!exchanges_.empty() && !exchanges_.back().ended) exchanges_.back().Close();
     Open(operation, at);
 }
 
 void TrafficLog::End(std::optional<int> result, Duration) {
     if (exchanges_.empty() || exchanges_.back().ended) return;
     exchanges_.back().result = result;
-    exchanges_.back().ended = true;
+    exchanges_.back().Close();
 }
 
 void TrafficLog::Record(TapDirection direction, std::string_view bytes, Duration at) {
@@ -54,7 +68,8 @@ void TrafficLog::Record(TapDirection direction, std::string_view bytes, Duration
     exchange.keptBytes += take;
     // Successive reads of one direction stay separate chunks: their times
     // show the gaps in a reply.
-    exchange.chunks.push_back({direction, std::string(bytes.substr(0, take)), at});
+    exchange.bytes_.append(bytes.substr(0, take));
+    exchange.marks_.push_back({at, static_cast<std::uint32_t>(exchange.bytes_.size()), direction});
 }
 
 void TrafficLog::Clear() {

@@ -18,9 +18,11 @@
 
 namespace vantrel {
 
+// One write or read within an exchange, as a view into the exchange's bytes
+// (valid while the exchange is in the log and unchanged).
 struct TrafficChunk {
     TapDirection direction;
-    std::string bytes;
+    std::string_view bytes;
     Duration at;  // on the port's clock
 };
 
@@ -30,9 +32,52 @@ struct TrafficExchange {
     Duration start{0};
     std::optional<int> result;
     bool ended = false;
-    std::vector<TrafficChunk> chunks;
     std::size_t keptBytes = 0;
     std::size_t droppedBytes = 0;  // beyond the per-exchange limit
+
+    std::size_t ChunkCount() const { return marks_.size(); }
+    TrafficChunk Chunk(std::size_t index) const;
+
+    // The chunks in order: `for (const TrafficChunk chunk : exchange.Chunks())`.
+    class ChunkRange {
+    public:
+        class Iterator {
+        public:
+            Iterator(const TrafficExchange& exchange, std::size_t index)
+                : exchange_(&exchange), index_(index) {}
+            TrafficChunk operator*() const { return exchange_->Chunk(index_); }
+            Iterator& operator++() {
+                ++index_;
+                return *this;
+            }
+            bool operator!=(const Iterator& other) const { return index_ != other.index_; }
+
+        private:
+            const TrafficExchange* exchange_;
+            std::size_t index_;
+        };
+        explicit ChunkRange(const TrafficExchange& exchange) : exchange_(exchange) {}
+        Iterator begin() const { return {exchange_, 0}; }
+        Iterator end() const { return {exchange_, exchange_.ChunkCount()}; }
+
+    private:
+        const TrafficExchange& exchange_;
+    };
+    ChunkRange Chunks() const { return ChunkRange(*this); }
+
+private:
+    friend class TrafficLog;
+    void Close();
+    // A busy exchange has hundreds of one- or two-byte reads: each keeps
+    // where its bytes end in one store, its time and direction (16 bytes),
+    // not a string of its own.
+    struct ChunkMark {
+        Duration at;
+        std::uint32_t end;
+        TapDirection direction;
+    };
+    std::string bytes_;
+    std::vector<ChunkMark> marks_;
 };
 
 class TrafficLog {

@@ -102,8 +102,9 @@ TEST_F(FakeTreeFixture, AdaptersAreDescribedByTheirOwnStringsAndUartsByNothing) 
     };
     usb("ttyUSB0", "1-1:1.0/ttyUSB0", "FTDI", "FT232R USB UART");
     usb("ttyACM0", "1-2:1.0", "Maker", "Maker Flow Link");  // no maker twice
-    usb("ttyUSB1", "1-3:1.0/ttyUSB1", "", "\x1B]0;pwned\x07"
-                                       "Adapter");
+    usb("ttyUSB1", "1-3:1.0/ttyUSB1", "",
+        "\x1B]0;pwned\x07"
+        "Adapter");
     linkById("usb-FTDI_FT232R_USB_UART_A1-if00-port0", "ttyUSB0");
 
     PortMap map(SettingsStore::User(), roots);

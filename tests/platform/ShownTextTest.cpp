@@ -45,7 +45,8 @@ TEST(ShownSystemText, KeepsUtf8AndReplacesControlsAndBrokenSequences) {
         std::string shown;
     } cases[] = {
         {"FT232R USB UART", "FT232R USB UART"},
-        {"M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x94\x8C", "M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x94\x8C"},
+        {"M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x94\x8C",
+         "M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x94\x8C"},
         {"\x1B[2Jx\n", "?[2Jx?"},
         // U+009B, the C1 CSI, written as UTF-8.
         {"\xC2\x9B"

@@ -2,6 +2,8 @@
 // the listing and the MS/TP capture that an analyser reads back.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +45,7 @@ private:
 
 std::string Joined(const TrafficExchange& exchange, TapDirection direction) {
     std::string all;
-    for (const TrafficChunk& chunk : exchange.chunks)
+    for (const TrafficChunk chunk : exchange.Chunks())
         if (chunk.direction == direction) all += chunk.bytes;
     return all;
 }
@@ -74,10 +76,10 @@ TEST(TrafficLog, SeesExactlyTheBytesOfABirchPollInOrderWithMonotonicTimes) {
     ASSERT_FALSE(farEnd->replied.empty());
     EXPECT_EQ(Joined(poll, TapDirection::Received), farEnd->replied);
     // Sent first, then the reply in more than one read at 1200 bit/s.
-    ASSERT_GT(poll.chunks.size(), 2u);
-    EXPECT_EQ(poll.chunks.front().direction, TapDirection::Sent);
+    ASSERT_GT(poll.ChunkCount(), 2u);
+    EXPECT_EQ(poll.Chunk(0).direction, TapDirection::Sent);
     Duration last = poll.start;
-    for (const TrafficChunk& chunk : poll.chunks) {
+    for (const TrafficChunk chunk : poll.Chunks()) {
         EXPECT_GE(chunk.at, last);
         last = chunk.at;
     }
@@ -109,6 +111,39 @@ TEST(TrafficLog, StaysWithinItsBoundAfterAHundredThousandExchanges) {
     EXPECT_EQ(log.Exchanges().front().number, 99998u);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// An energy meter's poll comes in some 500 reads of a byte or two; a day of
+// polling the monitor keeps is hundreds of thousands of them. Each costs the
+// log its bytes and a small fixed record, not a string of its own.
+TEST(TrafficLog, AReadCostsItsBytesAndAFewMore) {
+    const auto heapInUse = [] {
+        malloc_trim(0);
+        const struct mallinfo2 heap = mallinfo2();
+        return static_cast<double>(heap.uordblks + heap.hblkhd);
+    };
+    constexpr int kPolls = 200, kReads = 500;
+    const double before = heapInUse();
+    TrafficLog log(kPolls);
+    for (int poll = 0; poll < kPolls; ++poll) {
+        log.Begin("Poll", Duration{poll * 1000});
+        log.Record(TapDirection::Sent, "V\r", Duration{poll * 1000 + 1});
+        for (int read = 0; read < kReads; ++read)
+            log.Record(TapDirection::Received, read % 2 ? "4" : "\r\n", Duration{poll * 1000 + 2});
+        log.End(0, Duration{poll * 1000 + 999});
+    }
+    const double perRead = (heapInUse() - before) / (kPolls * kReads);
+    EXPECT_LT(perRead, 24.0) << "bytes of heap per read kept";
+    // What is kept reads back as recorded.
+    const TrafficExchange& last = log.Exchanges().back();
+    ASSERT_EQ(last.ChunkCount(), 1u + kReads);
+    EXPECT_EQ(last.Chunk(0).bytes, "V\r");
+    EXPECT_EQ(last.Chunk(0).direction, TapDirection::Sent);
+    EXPECT_EQ(last.Chunk(1).bytes, "\r\n");
+    EXPECT_EQ(last.Chunk(2).bytes, "4");
+    EXPECT_EQ(last.Chunk(kReads).direction, TapDirection::Received);
+}
+#endif
+
 TEST(TrafficLog, GroupsStrayBytesAndBoundsAStreamingExchange) {
     TrafficLog log;
     // Bytes outside any exchange get one of their own until one begins.
@@ -120,7 +155,7 @@ TEST(TrafficLog, GroupsStrayBytesAndBoundsAStreamingExchange) {
     log.End(std::nullopt, 200us);
     ASSERT_EQ(log.Exchanges().size(), 2u);
     EXPECT_EQ(log.Exchanges()[0].operation, "");
-    EXPECT_EQ(log.Exchanges()[0].chunks.size(), 2u);
+    EXPECT_EQ(log.Exchanges()[0].ChunkCount(), 2u);
     const TrafficExchange& clear = log.Exchanges()[1];
     EXPECT_EQ(clear.keptBytes, TrafficLog::kMaxBytesPerExchange);
     EXPECT_EQ(clear.droppedBytes, 100000u - TrafficLog::kMaxBytesPerExchange);
