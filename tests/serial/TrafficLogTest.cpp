@@ -2,8 +2,6 @@
 // the listing and the MS/TP capture that an analyser reads back.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,10 @@
 #include "serial/TrafficLog.h"
 #include "sim/MsTpFramer.h"
 #include "sim/testing/SimulatedPort.h"
+
+#if defined(__linux__)
+#include <malloc.h>
+#endif
 
 namespace vantrel {
 namespace {
@@ -111,7 +113,9 @@ TEST(TrafficLog, StaysWithinItsBoundAfterAHundredThousandExchanges) {
     EXPECT_EQ(log.Exchanges().front().number, 99998u);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// The heap is measured where glibc's allocator runs, and not under the
+// sanitizer, whose allocator it is not.
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 // An energy meter's poll comes in some 500 reads of a byte or two; a day of
 // polling the monitor keeps is hundreds of thousands of them. Each costs the
 // log its bytes and a small fixed record, not a string of its own.
