@@ -21,6 +21,9 @@ elif [ "${CI:-}" = true ]; then
 else
   werror=OFF
 fi
+# VANTREL_DEBUG_INFO=OFF (CI) builds without debugger information.
+debug_info=-g
+[ "${VANTREL_DEBUG_INFO:-ON}" = OFF ] && debug_info=-g0
 
 declare -A took
 step_start=$SECONDS
@@ -30,20 +33,13 @@ step() {  # step NAME: the time since the last step goes to NAME
 }
 
 # --- install ---------------------------------------------------------------
-missing=()
-command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
-command -v wine >/dev/null || missing+=(wine wine64)
-[ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-windows-deps.sh
 step install
 
 # --- build -----------------------------------------------------------------
 cmake -S . -B "$win_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR="$werror" >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR="$werror" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $debug_info -DNDEBUG" >/dev/null
 cmake --build "$win_build" -j"$jobs" --target vantrel-cli core_tests device_tests
 # The Linux side of the comparison (already built when scripts/test.sh ran).
 if [ ! -x "$linux_build/tools/vantrel-sim" ] || [ ! -x "$linux_build/cli/vantrel-cli" ]; then

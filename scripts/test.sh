@@ -2,7 +2,10 @@
 # Installs what is missing, then builds and runs every test twice: a normal
 # build and an AddressSanitizer + UndefinedBehaviorSanitizer build (both also
 # replay every fuzz target's kept corpus and regression inputs). The fuzz
-# targets then run for a short fixed budget each.
+# targets then run for a short fixed budget each. With
+# VANTREL_WINDOWS_TESTS=ON (CI sets it) the Windows build follows, tested
+# under Wine (scripts/test-windows.sh); its compiler and Wine are installed
+# while the Linux builds run.
 #
 # The tests that wait on a simulated instrument at line speed (ctest label
 # "line": the command-line scripts) hold no core while they wait, so each
@@ -11,6 +14,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+windows_install_pid=
+windows_install_log=$(mktemp)
+if [ "${VANTREL_WINDOWS_TESTS:-OFF}" = ON ]; then
+  bash scripts/install-windows-deps.sh >"$windows_install_log" 2>&1 &
+  windows_install_pid=$!
+fi
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 # VANTREL_WERROR=ON stops every build on any warning. CI asks for it (and
@@ -79,6 +88,13 @@ start_line_tests build-asan "${sanitizer_env[@]}"
 # Each fuzz target for a short budget from its kept corpus, which stays as it
 # is (a long run: scripts/fuzz.sh --minutes N).
 VANTREL_WERROR="$werror" nice -n 15 bash scripts/fuzz.sh --seconds "${FUZZ_SECONDS:-10}" --no-save
+if [ -n "$windows_install_pid" ]; then
+  windows_status=0
+  wait "$windows_install_pid" || windows_status=$?
+  cat "$windows_install_log"
+  [ $windows_status -eq 0 ] || exit $windows_status
+  VANTREL_WERROR="$werror" nice -n 15 bash scripts/test-windows.sh
+fi
 finish_line_tests
 # The run ends on the test summaries of the normal build.
 tail -n 6 build/ctest-summary.log
