@@ -222,6 +222,7 @@ const FieldCodec kN2FloatSetting{
         if (static_cast<double>(kept) == NumberOf(v)) return std::nullopt;
         return "is kept as " + SingleText(NumberOf(v)) + " (single precision)";
     },
+    true,
 };
 
 const FieldCodec kN2IntegerSetting{

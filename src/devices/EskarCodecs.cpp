@@ -99,6 +99,7 @@ const FieldCodec kSingleBitsSetting{
     },
     &SameSingleValue,
     &SingleRounding,
+    true,
 };
 
 const FieldCodec kHex4UpperSetting{

@@ -140,6 +140,7 @@ const FieldCodec kFixedPointSetting{
     [](std::string_view key, const FieldValue& v) { return FloatSetting(key, NumberOf(v)); },
     &SameFixedPoint,
     &FixedPointRounding,
+    true,
 };
 
 const FieldCodec kDecimalSetting{

@@ -26,7 +26,8 @@ public:
     virtual bool IsSetting(std::size_t field) const = 0;
     virtual FieldValue Get(std::size_t field) const = 0;
     virtual void Set(std::size_t field, const FieldValue& value) = 0;
-    // True for a setting that takes only some values (see AllowedValues.h).
+    // True for a setting that may refuse a value someone chooses: it takes
+    // only some values (see AllowedValues.h), or keeps single precision.
     virtual bool HasAllowedValues(std::size_t /*field*/) const { return false; }
     // Why the setting does not take `value` (see AllowedValues.h), for this
     // record's instrument; none when it does or the setting takes anything.
@@ -56,7 +57,8 @@ public:
         FieldsOf<Record>()[field].set(record_, value);
     }
     bool HasAllowedValues(std::size_t field) const override {
-        return FieldsOf<Record>()[field].allowed != nullptr;
+        const auto& setting = FieldsOf<Record>()[field];
+        return MayRefuseAChoice(setting.allowed, setting.codec);
     }
     std::optional<std::string> AllowedRefusal(std::size_t field,
                                               const FieldValue& value) const override {

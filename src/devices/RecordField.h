@@ -32,6 +32,10 @@ struct FieldCodec {
     bool (*sameAfterWrite)(std::string_view key, const FieldValue& sent, const FieldValue& read);
     // How the wire form rounds `value`, when it does ("goes out as ...").
     std::optional<std::string> (*rounding)(std::string_view key, const FieldValue& value);
+    // The instrument keeps the number in single precision, which holds
+    // every whole number only up to 16777216: a larger one someone chooses
+    // may be kept as another (99999999 as 100000000).
+    bool keptInSinglePrecision = false;
 };
 
 template <class Record>
@@ -117,14 +121,25 @@ std::optional<std::size_t> AllowedRowOf(const AllowedValues& allowed, const Fiel
 std::optional<std::string> AllowedRefusal(const AllowedValues& allowed, const FieldCodec& codec,
                                           std::string_view key, const FieldValue& value);
 
-// The refusal of `value` for the field of `record` by the values the field
-// takes; none for a field without them.
+// Why a value someone chose cannot be held as chosen: it is none of the
+// values `allowed` declares (null: no declaration), or its whole part would
+// not survive the instrument's single precision. None when it can. A value
+// the instrument already holds is not asked: it goes back as it is.
+std::optional<std::string> ChosenValueRefusal(const AllowedValues* allowed,
+                                              const FieldCodec& codec, std::string_view key,
+                                              const FieldValue& value);
+// True when a chosen value of the setting may be refused (see above).
+inline bool MayRefuseAChoice(const AllowedValues* allowed, const FieldCodec* codec) {
+    return allowed != nullptr || (codec && codec->keptInSinglePrecision);
+}
+
+// The refusal of `value` for the field of `record` as a value someone chose;
+// none for a field that takes whatever its command carries.
 template <class Record>
 std::optional<std::string> FieldAllowedRefusal(const RecordField<Record>& field,
                                                const Record& record, const FieldValue& value) {
-    const AllowedValues* allowed = field.AllowedFor(record);
-    if (!allowed || !field.codec) return std::nullopt;
-    return AllowedRefusal(*allowed, *field.codec, field.settingKey, value);
+    if (!field.codec) return std::nullopt;
+    return ChosenValueRefusal(field.AllowedFor(record), *field.codec, field.settingKey, value);
 }
 
 // What each record type brings: its field table and the order in which its

@@ -189,8 +189,8 @@ public:
     std::optional<std::string> AllowedRefusal(std::size_t field,
                                               const FieldValue& value) const override {
         const auto setting = DuneSettingOf(kind_, FieldsOf<DuneRecord>()[field].name);
-        if (!setting || !setting->allowed) return std::nullopt;
-        return ::AllowedRefusal(*setting->allowed, *setting->codec, setting->settingKey, value);
+        if (!setting) return std::nullopt;
+        return ChosenValueRefusal(setting->allowed, *setting->codec, setting->settingKey, value);
     }
     std::vector<ShownSetting> Shown() const override;
     DuneRecord& Typed() override { return record_; }

@@ -95,7 +95,7 @@ public:
     std::string_view FieldName(std::size_t field) const override { return Fields()[field].name; }
     bool IsSetting(std::size_t field) const override { return Fields()[field].IsSetting(); }
     bool HasAllowedValues(std::size_t field) const override {
-        return Fields()[field].allowed != nullptr;
+        return MayRefuseAChoice(Fields()[field].allowed, Fields()[field].codec);
     }
 };
 

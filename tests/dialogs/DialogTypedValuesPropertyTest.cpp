@@ -36,10 +36,12 @@ using namespace roundtrip;
 
 // Numbers of every kind a number field meets: typical, negative, tiny,
 // large, more digits than the ten characters carry, an integer part they
-// would cut, and far more digits than any field holds.
+// would cut, far more digits than any field holds, and whole numbers single
+// precision does not hold exactly.
 const char* const kNumbers[] = {
     "2.5",         "-2.751717", "0.000123",  "99999.99",      "-99999.99", "1234.56789",
     "0.123456789", "123456789", "-12345678", "1234567890123", "0",         "1",
+    "16777217",    "99999999",
 };
 
 // The dialog the window opens for a row, open and set up on its simulator.
@@ -126,23 +128,11 @@ void Fail(const Case& c, const EditedSetting& setting, const std::string& proble
                   << "\n  sent: " << Printable(sent.substr(0, 400)) << Boxes(messages);
 }
 
-// Open: a whole number beyond what single precision holds (99999999 fits
-// the eight characters of a field and the command's ten, but the
-// instruments keep 100000000, which the field then shows cut to 10000000).
-// Such a value, once sent, is not judged here until that is settled.
-bool BeyondSinglePrecision(const QString& atSend) {
-    const auto number = ParseNumberText(atSend.toStdString());
-    return number && std::isfinite(*number) &&
-           std::fabs(static_cast<double>(static_cast<float>(*number)) - *number) >= 1;
-}
-
 // Sends what `act` put into the control and judges it. `expect` checks the
 // read-back of an accepted value; it returns the problem, empty for none.
-// `leftOpen` is set by `act` for a value left open (BeyondSinglePrecision).
 void SendAndJudge(const Case& c, RecordingMessageService& messages,
                   const std::function<bool(OpenDialog&)>& act,
-                  const std::function<std::string(OpenDialog&)>& expect, int& judged,
-                  const bool& leftOpen = false) {
+                  const std::function<std::string(OpenDialog&)>& expect, int& judged) {
     c.row.Fresh();
     const auto held = c.row.Read();
     ASSERT_TRUE(held) << c.row.Name();
@@ -162,7 +152,6 @@ void SendAndJudge(const Case& c, RecordingMessageService& messages,
             Fail(c, setting, "refused without naming the setting", sent, messages);
         return;
     }
-    if (leftOpen) return;
     if (const std::string problem = expect(open); !problem.empty())
         Fail(c, setting, problem, sent, messages);
     // Whatever went out, the instrument holds nothing its setting does not
@@ -249,6 +238,12 @@ std::string ExpectShownValue(const QString& atSend, QLineEdit* edit, const Setti
     const double wire = std::holds_alternative<double>(held) ? WireRounding(field, *typed) : 0;
     if (!shown || !SameAfterTheWire(*typed, *shown, wire))
         return "the field held " + atSend.toStdString() + " at Send, the read-back shows " +
+               back.toStdString();
+    // Past 16777216 single precision may keep another whole number; what
+    // was sent whole must come back whole.
+    if (std::fabs(*typed) >= 16777216.0 && std::trunc(*typed) == *typed && *shown != *typed &&
+        wire == 0)
+        return "the field held " + atSend.toStdString() + " at Send, the instrument keeps " +
                back.toStdString();
     return {};
 }
@@ -338,7 +333,6 @@ TEST(DialogTypedValues, SendSendsWhatIsTypedOrRefusesItNamingTheSettingAndSendsN
             std::string keysLeft;
             for (const Way way : {Way::Keys, Way::Paste}) {
                 QString atSend;
-                bool leftOpen = false;
                 const Case c{row, s, index,
                              std::string(way == Way::Keys ? "typed" : "pasted") + " \"" +
                                  Printable(t.text) + "\""};
@@ -349,7 +343,6 @@ TEST(DialogTypedValues, SendSendsWhatIsTypedOrRefusesItNamingTheSettingAndSendsN
                         auto* edit = qobject_cast<QLineEdit*>(o.Control(s));
                         Type(edit, t.text, way);
                         atSend = edit->text();
-                        leftOpen = BeyondSinglePrecision(atSend);
                         if (way == Way::Keys) keysLeft = atSend.toUtf8().toStdString();
                         return true;
                     },
@@ -360,7 +353,7 @@ TEST(DialogTypedValues, SendSendsWhatIsTypedOrRefusesItNamingTheSettingAndSendsN
                         return ExpectShownValue(atSend, qobject_cast<QLineEdit*>(o.Control(s)),
                                                 field, held);
                     },
-                    judged, leftOpen);
+                    judged);
             }
         }
     });

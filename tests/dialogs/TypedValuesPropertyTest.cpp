@@ -6,11 +6,13 @@
 // value outside it must be refused wherever it is typed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "cli/SettingsCommands.h"
 #include "devices/AllowedValues.h"
+#include "devices/FieldCodecs.h"
 #include "models/ModelBinding.h"
 #include "tests/dialogs/RoundTripRig.h"
 #include "tests/dialogs/TypedTexts.h"
@@ -29,6 +31,13 @@ bool MayLackTheSetting(const Row& row, std::string_view field) {
     return row.Name() == "Grove/0" && (field == "PulseWidth" || field == "PulseVolume");
 }
 
+const char* const kBeyondSingle[] = {"16777217", "99999999", "-12345679"};
+
+// Whether the instrument keeps the whole part of what was typed.
+bool KeepsTheWholePart(const FieldValue& typed, const FieldValue& held) {
+    return std::trunc(NumberOf(typed)) == std::trunc(NumberOf(held));
+}
+
 TEST(TypedValues, SetSendsWhatIsTypedOrRefusesItAndSendsNothing) {
     int cases = 0;
     for (const ModelBinding& binding : ModelBindings()) {
@@ -45,6 +54,8 @@ TEST(TypedValues, SetSendsWhatIsTypedOrRefusesItAndSendsNothing) {
                 std::vector<Typed> typed;
                 for (const char* text : kNeverANumber) typed.push_back({text, true});
                 typed.push_back({std::string(5000, '9'), true});
+                // Whole numbers past what single precision holds exactly.
+                for (const char* beyond : kBeyondSingle) typed.push_back({beyond, false});
                 if (field.allowed) {
                     const auto around = AroundTheDeclaration(*field.allowed);
                     typed.insert(typed.end(), around.begin(), around.end());
@@ -98,6 +109,11 @@ TEST(TypedValues, SetSendsWhatIsTypedOrRefusesItAndSendsNothing) {
                     EXPECT_TRUE(
                         field.codec->sameAfterWrite(field.settingKey, *parsed, after->Get(i)))
                         << where << "the instrument holds " << FieldValueText(after->Get(i));
+                    // Rounding takes decimals only: a whole number the wire
+                    // carries whole is held whole.
+                    if (std::fabs(NumberOf(*parsed)) >= 16777216.0)
+                        EXPECT_TRUE(KeepsTheWholePart(*parsed, after->Get(i)))
+                            << where << "the instrument holds " << FieldValueText(after->Get(i));
                 }
             }
         }
