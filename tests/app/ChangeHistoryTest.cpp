@@ -355,7 +355,7 @@ TEST_F(ChangeHistoryTest, ExportReportWritesTheSelectedEntry) {
         });
         EXPECT_EQ(QFile::exists(pdf), c.written);
         ASSERT_EQ(messages.boxes.size(), c.boxes);
-        if (c.boxes) EXPECT_TRUE(messages.boxes[0].text.startsWith("Cannot write "));
+        for (const auto& box : messages.boxes) EXPECT_TRUE(box.text.startsWith("Cannot write "));
     }
     EXPECT_EQ(PagesOf(pdf.toStdString()), 1);
 }

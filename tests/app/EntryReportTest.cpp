@@ -115,10 +115,11 @@ TEST_F(EntryReportTest, EachSettingAsFoundSentAndLeftWithTheChangedOnesMarked) {
         EXPECT_EQ(tables[0], c.header);
         EXPECT_EQ(tables[1], c.settings);
         const std::string note = EntryTableNote(Entry(c.id));
-        if (*c.note)
+        if (*c.note) {
             EXPECT_TRUE(note.starts_with(c.note)) << note;
-        else
+        } else {
             EXPECT_EQ(note, "");
+        }
         QTextDocument laidOut;
         laidOut.setHtml(html);
         const QString text = laidOut.toPlainText();
