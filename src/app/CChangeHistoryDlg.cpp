@@ -20,7 +20,9 @@
 #include "journal/JournalReader.h"
 #include "journal/JournalTable.h"
 #include "platform/TextFile.h"
+#include "report/EntryReport.h"
 #include "serial/CSerialPort.h"
+#include "ui/FileDialogs.h"
 #include "ui/Services.h"
 
 namespace {
@@ -103,9 +105,11 @@ CChangeHistoryDlg::CChangeHistoryDlg(CVantrelDlg& window, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     export_ = new QPushButton(QStringLiteral("Export CSV..."), this);
+    report_ = new QPushButton(QStringLiteral("Export Report..."), this);
     restore_ = new QPushButton(QStringLiteral("Restore As Found"), this);
     auto* closeButton = new QPushButton(QStringLiteral("Close"), this);
     buttons->addWidget(export_);
+    buttons->addWidget(report_);
     buttons->addWidget(restore_);
     buttons->addStretch();
     buttons->addWidget(closeButton);
@@ -121,6 +125,7 @@ CChangeHistoryDlg::CChangeHistoryDlg(CVantrelDlg& window, QWidget* parent)
     connect(refresh, &QPushButton::clicked, this, &CChangeHistoryDlg::Reload);
     connect(list_, &QTableWidget::itemSelectionChanged, this, [this] { ShowSelected(); });
     connect(export_, &QPushButton::clicked, this, &CChangeHistoryDlg::ExportCsv);
+    connect(report_, &QPushButton::clicked, this, &CChangeHistoryDlg::ExportReport);
     connect(restore_, &QPushButton::clicked, this, &CChangeHistoryDlg::RestoreSelected);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -201,6 +206,7 @@ std::vector<JournalEntry> CChangeHistoryDlg::SelectedEntries() const {
 void CChangeHistoryDlg::ShowSelected() {
     const auto selected = SelectedEntries();
     export_->setEnabled(!selected.empty());
+    report_->setEnabled(!selected.empty());
     restore_->setEnabled(selected.size() == 1);
     fields_->setRowCount(0);
     if (selected.size() != 1) {
@@ -246,6 +252,21 @@ void CChangeHistoryDlg::ExportCsv() {
     if (!vantrel::WriteTextFile(path.toStdString(), JournalCsv(entries), error))
         Messages().Show(this, Q("Cannot write " + path.toStdString() + ": " + error),
                         QStringLiteral("Export CSV"), MsgButtons::Ok, MsgIcon::Warning);
+}
+
+void CChangeHistoryDlg::ExportReport() {
+    const auto entries = SelectedEntries();
+    if (entries.empty()) return;
+    const QString caption = QStringLiteral("Export Report");
+    const QString path = askReportPath ? askReportPath()
+                                       : FileDialogs().SaveFileName(
+                                             this, caption, QStringLiteral("PDF files (*.pdf)"),
+                                             QStringLiteral("pdf"));
+    if (path.isEmpty()) return;
+    std::string error;
+    if (!WriteEntryReportPdf(entries, path.toStdString(), error))
+        Messages().Show(this, Q("Cannot write " + path.toStdString() + ": " + error), caption,
+                        MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void CChangeHistoryDlg::RestoreSelected() {

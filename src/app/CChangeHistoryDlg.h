@@ -2,8 +2,9 @@
 // View > Change History: the change journal, newest first, filtered by
 // model, serial number and date; the selected entry's settings as found, as
 // sent and as left side by side, the changed ones marked; the entry or the
-// selection exported as CSV; and Restore As Found, which sends the entry's
-// as-found settings back to the instrument the window talks to.
+// selection exported as CSV or as the commissioning report (PDF); and
+// Restore As Found, which sends the entry's as-found settings back to the
+// instrument the window talks to.
 #include <QDialog>
 #include <functional>
 #include <string>
@@ -38,12 +39,17 @@ public:
     QTableWidget& FieldTable() { return *fields_; }
 
     void ExportCsv();
+    // The selected entries as the commissioning report, each with its
+    // settings as found, as sent and as left.
+    void ExportReport();
     void RestoreSelected();
     // True once a restore sent something (the window polls afterwards).
     bool Restored() const { return restored_; }
 
-    // Where Export CSV writes; asks with a file dialog unless a test says.
+    // Where Export CSV and Export Report write; each asks with a file
+    // dialog unless a test says.
     std::function<QString()> askExportPath;
+    std::function<QString()> askReportPath;
 
 private:
     void ShowList();
@@ -61,6 +67,7 @@ private:
     QLabel* details_;
     QTableWidget* fields_;
     QPushButton* export_;
+    QPushButton* report_;
     QPushButton* restore_;
     bool restored_ = false;
 };

@@ -1,6 +1,8 @@
 #include "app/JournalRestore.h"
 
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "app/CVantrelDlg.h"
 #include "dialogs/SendJournal.h"
@@ -15,6 +17,30 @@ const QString kCaption = QStringLiteral("Restore As Found");
 
 void Say(QWidget* parent, const std::string& text, MsgIcon icon = MsgIcon::Warning) {
     Messages().Show(parent, QString::fromStdString(text), kCaption, MsgButtons::Ok, icon);
+}
+
+// What another instrument keeps of its own when restored from the entry:
+// the settings that name an instrument are left out of what is sent.
+std::string KeptOfItsOwn(const JournalEntry& entry) {
+    std::string kept;
+    for (const auto& [field, value] : entry.intent.asFound) {
+        if (field == "SerialNumber") kept += kept.empty() ? "serial number" : " and serial number";
+        if (field == "N2Address") kept += kept.empty() ? "N2 address" : " and N2 address";
+    }
+    return kept.empty() ? kept : " It keeps its own " + kept + ".";
+}
+
+// The second question, before the settings are even compared: what tells
+// the instrument connected apart from the entry's, with No the default.
+bool ConfirmAnotherInstrument(QWidget* parent, const JournalEntry& entry,
+                              const std::vector<std::string>& differences) {
+    std::string listed;
+    for (const std::string& d : differences) listed += "\n  " + d;
+    const QString question = QString::fromStdString(
+        "The instrument connected is not the one this entry was made on:" + listed +
+        "\n\nRestore the settings this entry found onto it all the same?" + KeptOfItsOwn(entry));
+    return Messages().Show(parent, question, kCaption, MsgButtons::YesNoDefaultNo,
+                           MsgIcon::Warning) == IDYES;
 }
 
 }  // namespace
@@ -61,17 +87,16 @@ RestoreEnd RestoreAsFound(CVantrelDlg& window, const JournalEntry& entry, QWidge
     TakeJournalIdentity(now, record->Json());
     if (now.n2Address.empty() && variant.can.n2Address && context.n2Address)
         now.n2Address = std::to_string(*context.n2Address);
-    if (const auto differences = IdentityDifferences(entry.intent, now); !differences.empty()) {
-        std::string listed;
-        for (const std::string& d : differences) listed += "\n  " + d;
-        Say(parent, "The instrument connected is not the one this entry was made on:" + listed +
-                        "\n\nNothing was sent.");
-        return RestoreEnd::Refused;
-    }
+    // Another instrument of the same model takes the entry's settings only
+    // on purpose, and keeps its own serial number where that is a setting
+    // (as the command line's restore --force does).
+    const auto others = IdentityDifferences(entry.intent, now);
+    if (!others.empty() && !ConfirmAnotherInstrument(parent, entry, others))
+        return RestoreEnd::Cancelled;
 
     const std::vector<FieldValue> held = FieldValues(*record);
-    const SnapshotLoad load =
-        LoadSnapshot(RestoreSettingsFile(entry), IdentityOf(*model, variant), *record);
+    const SnapshotLoad load = LoadSnapshot(RestoreSettingsFile(entry, others.empty()),
+                                           IdentityOf(*model, variant), *record);
     if (!load.loaded) {
         Say(parent, load.error);
         return RestoreEnd::Refused;

@@ -9,7 +9,6 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <memory>
-#include <string_view>
 
 #include "platform/TextFile.h"
 
@@ -41,9 +40,8 @@ std::unique_ptr<QGuiApplication> ApplicationForTheCall() {
 
 }  // namespace
 
-QString ReportHtml(const ReportSheet& sheet) {
-    QString html = QStringLiteral("<h2>Commissioning record</h2><table cellpadding=\"2\">");
-    const std::pair<const char*, std::string> header[] = {
+ReportSheet::Rows ReportHeaderLines(const ReportSheet& sheet) {
+    ReportSheet::Rows lines{
         {"Model", sheet.identity.model},
         {"Variant", sheet.identity.variant.empty() ? "-" : sheet.identity.variant},
         {"Firmware", sheet.firmware},
@@ -53,13 +51,23 @@ QString ReportHtml(const ReportSheet& sheet) {
         {"Date", sheet.date},
         {"Technician", sheet.technician},
     };
-    for (const auto& [label, text] : header) {
-        // An instrument without a serial number has no line for it.
-        if (text.empty() && std::string_view(label) == "Serial number") continue;
+    // An instrument without a serial number has no line for it.
+    if (sheet.serialNumber.empty())
+        std::erase_if(lines, [](const auto& line) { return line.first == "Serial number"; });
+    return lines;
+}
+
+QString ReportHeaderHtml(const ReportSheet::Rows& lines) {
+    QString html = QStringLiteral("<table cellpadding=\"2\">");
+    for (const auto& [label, text] : lines)
         html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
-                    .arg(QString::fromLatin1(label), Escaped(text));
-    }
-    html += QStringLiteral("</table><h3>Settings</h3>");
+                    .arg(Escaped(label), Escaped(text));
+    return html + QStringLiteral("</table>");
+}
+
+QString ReportHtml(const ReportSheet& sheet) {
+    QString html = QStringLiteral("<h2>Commissioning record</h2>") +
+                   ReportHeaderHtml(ReportHeaderLines(sheet)) + QStringLiteral("<h3>Settings</h3>");
     if (!sheet.settingsNote.empty())
         html += QStringLiteral("<p>%1</p>").arg(Escaped(sheet.settingsNote));
     html += Rows(sheet.settings);
@@ -79,6 +87,10 @@ QString PageFooter(int page, int pages) {
 }
 
 int WriteReportPages(const ReportSheet& sheet, QPdfWriter& writer) {
+    return WriteReportPages(ReportHtml(sheet), writer);
+}
+
+int WriteReportPages(const QString& html, QPdfWriter& writer) {
     QTextDocument document;
     // Laid out in the writer's own units, so that point sizes mean points
     // on paper.
@@ -86,7 +98,7 @@ int WriteReportPages(const ReportSheet& sheet, QPdfWriter& writer) {
     QFont font = document.defaultFont();
     font.setPointSizeF(10.0);
     document.setDefaultFont(font);
-    document.setHtml(ReportHtml(sheet));
+    document.setHtml(html);
     const QRectF paper = writer.pageLayout().paintRectPixels(writer.resolution());
     // A line at the foot of each page for its number, when there is more
     // than one.
@@ -117,6 +129,10 @@ int WriteReportPages(const ReportSheet& sheet, QPdfWriter& writer) {
 }
 
 bool WriteReportPdf(const ReportSheet& sheet, const std::string& path, std::string& error) {
+    return WriteReportPdf(ReportHtml(sheet), path, error);
+}
+
+bool WriteReportPdf(const QString& html, const std::string& path, std::string& error) {
     const auto application = ApplicationForTheCall();
     QByteArray pdf;
     {
@@ -127,7 +143,7 @@ bool WriteReportPdf(const ReportSheet& sheet, const std::string& path, std::stri
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         writer.setTitle(QStringLiteral("Commissioning record"));
         writer.setCreator(QStringLiteral("Vantrel"));
-        if (WriteReportPages(sheet, writer) == 0) {
+        if (WriteReportPages(html, writer) == 0) {
             error = "the PDF writer did not start";
             return false;
         }

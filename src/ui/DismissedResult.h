@@ -6,6 +6,7 @@
 inline int DismissedResult(MsgButtons buttons) {
     switch (buttons) {
         case MsgButtons::YesNo:
+        case MsgButtons::YesNoDefaultNo:
             return IDNO;
         case MsgButtons::YesNoCancel:
         case MsgButtons::OkCancel:

@@ -19,6 +19,7 @@ const QString kProgramName = QStringLiteral("Vantrel");
 QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons) {
     switch (buttons) {
         case MsgButtons::YesNo:
+        case MsgButtons::YesNoDefaultNo:
             return QMessageBox::Yes | QMessageBox::No;
         case MsgButtons::YesNoCancel:
             return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -52,6 +53,7 @@ public:
              MsgIcon icon) override {
         QMessageBox box(IconOf(icon), caption.isEmpty() ? kProgramName : caption, text,
                         ButtonsOf(buttons), parent);
+        if (buttons == MsgButtons::YesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
         switch (box.exec()) {
             case QMessageBox::Ok:
                 return IDOK;
@@ -132,6 +134,7 @@ int RecordingMessageService::Show(QWidget*, const QString& text, const QString& 
         answers.pop_front();
         return answer;
     }
+    if (buttons == MsgButtons::YesNoDefaultNo) return IDNO;
     return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? IDOK : IDYES;
 }
 

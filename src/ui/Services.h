@@ -9,7 +9,9 @@
 
 class QWidget;
 
-enum class MsgButtons { Ok, YesNo, YesNoCancel, OkCancel };
+// YesNoDefaultNo: Yes and No with No the default (Enter answers No), for a
+// question whose Yes the user should only give on purpose.
+enum class MsgButtons { Ok, YesNo, YesNoCancel, OkCancel, YesNoDefaultNo };
 enum class MsgIcon { None, Information, Warning, Error, Question };
 // Results as the rest of the program knows them.
 enum MsgResult : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
@@ -37,7 +39,8 @@ ShellService& Shell();
 void SetMessageService(MessageService* service);
 void SetShellService(ShellService* service);
 
-// Records every box and answers from a script (default: OK, or Yes).
+// Records every box and answers from a script (default: OK, or Yes; No
+// where No is the default button).
 class RecordingMessageService : public MessageService {
 public:
     struct Box {

@@ -1,18 +1,23 @@
 // View > Change History: the journal newest first and filtered, an entry's
-// settings side by side with the changed ones marked, CSV export, and
-// Restore As Found, which puts the simulated instrument back as the entry
-// found it and journals itself, and refuses another instrument.
+// settings side by side with the changed ones marked, CSV and report
+// export, and Restore As Found, which puts the simulated instrument back as
+// the entry found it and journals itself, refuses another model, and
+// restores onto another instrument only on a second yes.
 #include <QDir>
 #include <QFile>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <deque>
 
 #include "AppTestSupport.h"
 #include "JournalTestSupport.h"
+#include "PdfTestSupport.h"
 #include "app/CChangeHistoryDlg.h"
 #include "app/MenuCommands.h"
 #include "dialogs/SendJournal.h"
 #include "models/RecordJournal.h"
 #include "models/SettingsRecordAccess.h"
+#include "sim/models/EskarSimulators.h"
 
 using namespace apptest;
 
@@ -35,8 +40,9 @@ protected:
     }
 
     // The Alder's record as the instrument holds it now.
-    std::unique_ptr<SettingsRecord> Held() {
-        auto record = BindingOf(Model::Alder).settings(window->CurrentVariant());
+    std::unique_ptr<SettingsRecord> Held() { return HeldOf(Model::Alder); }
+    std::unique_ptr<SettingsRecord> HeldOf(Model model) {
+        auto record = BindingOf(model).settings(window->CurrentVariant());
         CSerialPort::ExchangeGuard guard(window->Port());
         EXPECT_EQ(ReadSettings(*record, window->MakeDriverContext()), 0);
         return record;
@@ -188,22 +194,52 @@ TEST_F(ChangeHistoryTest, RestoreBringsTheInstrumentBackAndAddsAnEntry) {
     EXPECT_TRUE(lines[1].startsWith(QString::fromStdString(id + ",")));
 }
 
-TEST_F(ChangeHistoryTest, AnotherInstrumentOrModelIsRefused) {
+// Another model is refused outright (its values would not fit); another
+// instrument of the model is named with what differs and restored only on
+// a second yes, No being the default.
+TEST_F(ChangeHistoryTest, AnotherModelIsRefusedAndAnotherInstrumentAskedFirst) {
     StartAlder();
+    const auto found = SettingsJournalValues(*Held());
     const std::string id = ChangeAlder();
     const auto changed = SettingsJournalValues(*Held());
-    // The same change as made on another Alder (another version), and on a
-    // Grove.
+    // The same change as made on a Grove, and on another Alder (another
+    // version).
     JournalEntry entry = *FindJournalEntry(ScratchJournal::Entries(), id);
+    const auto otherModel = [](JournalIntent& in) { in.model = "Grove"; };
+    const auto otherVersion = [](JournalIntent& in) { in.instrumentVersion = "9.99"; };
+    const std::string asked = "not the one this entry was made on:\n  version ";
     const struct {
         const char* what;
         std::function<void(JournalIntent&)> change;
+        std::deque<int> answers;
         const char* said;
+        MsgButtons buttons;
+        bool restored;
     } cases[] = {
-        {"another version", [](JournalIntent& in) { in.instrumentVersion = "9.99"; },
-         "not the one this entry was made on:\n  version "},
-        {"another model", [](JournalIntent& in) { in.model = "Grove"; },
-         "The entry is of the Grove; the window talks to the Alder"},
+        {"another model",
+         otherModel,
+         {IDYES, IDYES},
+         "The entry is of the Grove; the window talks to the Alder",
+         MsgButtons::Ok,
+         false},
+        {"another instrument, No",
+         otherVersion,
+         {IDNO},
+         asked.c_str(),
+         MsgButtons::YesNoDefaultNo,
+         false},
+        {"another instrument, Enter",
+         otherVersion,
+         {},
+         asked.c_str(),
+         MsgButtons::YesNoDefaultNo,
+         false},
+        {"another instrument, Yes",
+         otherVersion,
+         {IDYES, IDYES},
+         asked.c_str(),
+         MsgButtons::YesNoDefaultNo,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,18 +250,114 @@ TEST_F(ChangeHistoryTest, AnotherInstrumentOrModelIsRefused) {
         writer.Finish(other, *entry.outcome);
         const std::size_t before = ScratchJournal::Entries().size();
         messages.boxes.clear();
+        messages.answers = c.answers;
         InHistory([&](CChangeHistoryDlg& dialog) {
             ASSERT_TRUE(dialog.SelectEntry(other));
             dialog.RestoreSelected();
-            EXPECT_FALSE(dialog.Restored());
+            EXPECT_EQ(dialog.Restored(), c.restored);
         });
-        ASSERT_EQ(messages.boxes.size(), 1u);
-        EXPECT_TRUE(messages.boxes[0].text.contains(c.said))
-            << messages.boxes[0].text.toStdString();
-        EXPECT_TRUE(messages.boxes[0].text.contains("Nothing was sent"));
-        EXPECT_EQ(ScratchJournal::Entries().size(), before);
-        EXPECT_EQ(SettingsJournalValues(*Held()), changed);
+        ASSERT_FALSE(messages.boxes.empty());
+        const QString first = messages.boxes[0].text;
+        EXPECT_TRUE(first.contains(c.said)) << first.toStdString();
+        EXPECT_EQ(messages.boxes[0].buttons, c.buttons);
+        if (!c.restored) {
+            EXPECT_EQ(messages.boxes.size(), 1u);
+            EXPECT_EQ(ScratchJournal::Entries().size(), before);
+            EXPECT_EQ(SettingsJournalValues(*Held()), changed);
+            continue;
+        }
+        EXPECT_TRUE(first.contains("(the entry's 9.99)")) << first.toStdString();
+        EXPECT_FALSE(first.contains("keeps its own")) << "an Alder has no serial number to keep";
+        // Then the settings that would change, then how it went.
+        ASSERT_EQ(messages.boxes.size(), 3u);
+        EXPECT_TRUE(messages.boxes[1].text.contains("KFactor: 3.5 -> "));
+        EXPECT_TRUE(messages.boxes[2].text.contains("restored and read back"));
+        EXPECT_EQ(SettingsJournalValues(*Held()), found);
+        const JournalEntry restore = ScratchJournal::Entries().back();
+        EXPECT_EQ(restore.intent.restoredFrom, other);
+        EXPECT_EQ(restore.Result(), "done");
     }
+}
+
+// An Eskar receiver takes a serial number as a setting: restored from
+// another receiver's entry, it keeps its own and takes the rest.
+TEST_F(ChangeHistoryTest, AnotherReceiverKeepsItsOwnSerialNumber) {
+    auto receiver = std::make_shared<vantrel::sim::EskarReceiverSimulator>();
+    UseInstrument(receiver);
+    Start();
+    Select(Model::Eskar);
+    window->Page().SelectOption(QStringLiteral("ProtocolSelect"), 1);
+    CheckAutoPoll(false);
+    auto held = HeldOf(Model::Eskar);
+    JournalIntent intent;
+    intent.operation = "send";
+    intent.model = window->Identity().model;
+    intent.variant = window->Identity().variant;
+    TakeJournalIdentity(intent, held->Json());
+    ASSERT_EQ(intent.serialNumber, "100");
+    intent.serialNumber = "555";
+    intent.asFound = SettingsJournalValues(*held);
+    for (auto& [field, value] : intent.asFound) {
+        if (field == "SerialNumber") value = "555";
+        if (field == "PulseWidth") value = "200";
+    }
+    intent.sent = SettingsJournalValues(*held);
+    ChangeJournal writer(ChangeJournal::DefaultFolder());
+    const std::string id = writer.Begin(intent);
+    ASSERT_FALSE(id.empty()) << writer.error();
+    writer.Finish(id, {"done", intent.sent});
+
+    messages.boxes.clear();
+    messages.answers = {IDYES, IDYES};
+    InHistory([&](CChangeHistoryDlg& dialog) {
+        ASSERT_TRUE(dialog.SelectEntry(id));
+        dialog.RestoreSelected();
+        EXPECT_TRUE(dialog.Restored());
+    });
+    ASSERT_EQ(messages.boxes.size(), 3u);
+    EXPECT_TRUE(messages.boxes[0].text.contains("serial number 100 (the entry's 555)"))
+        << messages.boxes[0].text.toStdString();
+    EXPECT_TRUE(messages.boxes[0].text.endsWith("It keeps its own serial number."));
+    EXPECT_TRUE(messages.boxes[1].text.contains("PulseWidth: 50 -> 200"))
+        << messages.boxes[1].text.toStdString();
+    EXPECT_FALSE(messages.boxes[1].text.contains("SerialNumber"));
+    EXPECT_EQ(receiver->pulseWidth, 200u);
+    EXPECT_EQ(receiver->serialNumber, 100u);
+    EXPECT_EQ(ScratchJournal::Entries().back().intent.serialNumber, "100")
+        << "the restore's entry names the receiver it was made on";
+}
+
+// Export Report... writes the selected entry as the commissioning report,
+// through the file's own writer: nothing when the path is cancelled, a
+// reason when it cannot be written.
+TEST_F(ChangeHistoryTest, ExportReportWritesTheSelectedEntry) {
+    Start();
+    WriteSiteJournal();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("entry.pdf"));
+    const struct {
+        const char* what;
+        QString path;
+        bool written;
+        std::size_t boxes;
+    } cases[] = {
+        {"cancelled", QString(), false, 0},
+        {"a folder", dir.path(), false, 1},
+        {"a file", pdf, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.boxes.clear();
+        InHistory([&](CChangeHistoryDlg& dialog) {
+            ASSERT_TRUE(dialog.SelectEntry("e-cut"));
+            dialog.askReportPath = [&] { return c.path; };
+            dialog.ExportReport();
+        });
+        EXPECT_EQ(QFile::exists(pdf), c.written);
+        ASSERT_EQ(messages.boxes.size(), c.boxes);
+        for (const auto& box : messages.boxes) EXPECT_TRUE(box.text.startsWith("Cannot write "));
+    }
+    EXPECT_EQ(PagesOf(pdf.toStdString()), 1);
 }
 
 }  // namespace

@@ -6,28 +6,19 @@
 // by page.
 #include <QMenu>
 #include <QMenuBar>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "AppTestSupport.h"
+#include "PdfTestSupport.h"
 #include "app/MenuCommands.h"
 #include "devices/CBirchDevice.h"
 #include "models/SettingsRecord.h"
 #include "models/SettingsRecordAccess.h"
-#include "platform/TextFile.h"
 #include "report/ReportPdf.h"
 
 using namespace apptest;
 
 namespace {
-
-int PagesOf(const std::string& path) {
-    std::string pdf, error;
-    EXPECT_TRUE(vantrel::ReadTextFile(path, pdf, error)) << error;
-    const QRegularExpression page(QStringLiteral("/Type\\s*/Page\\b"));
-    return static_cast<int>(
-        QString::fromLatin1(pdf.data(), static_cast<qsizetype>(pdf.size())).count(page));
-}
 
 TEST_F(MainWindowTest, AReportNamesTheDemoSimulatorAndRemembersTheSiteDetails) {
     MainWindowEnvironment env = Environment();
