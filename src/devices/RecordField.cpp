@@ -93,31 +93,6 @@ std::optional<std::string> AllowedRefusal(const AllowedValues& allowed, const Fi
     return "must be " + AllowedText(allowed);
 }
 
-namespace {
-
-// The number a setting's command carries, where it carries one in decimal
-// ("k=99999999.5\r"); none for another form (hex, a frame).
-std::optional<double> DecimalOnTheWire(const FieldCodec& codec, std::string_view key,
-                                       const FieldValue& value) {
-    const std::string command = codec.command(key, value);
-    const std::size_t eq = command.find('=');
-    if (eq == std::string::npos) return std::nullopt;
-    std::string_view text = std::string_view(command).substr(eq + 1);
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
-    double number = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return number;
-}
-
-// Whether single precision keeps the whole part of `number`.
-bool WholePartSurvivesSingle(double number) {
-    const double kept = static_cast<double>(static_cast<float>(number));
-    return std::trunc(kept) == std::trunc(number);
-}
-
-}  // namespace
-
 std::optional<std::string> ChosenValueRefusal(const AllowedValues* allowed,
                                               const FieldCodec& codec, std::string_view key,
                                               const FieldValue& value) {
@@ -125,17 +100,17 @@ std::optional<std::string> ChosenValueRefusal(const AllowedValues* allowed,
         if (auto why = AllowedRefusal(*allowed, codec, key, value)) return why;
     if (!codec.keptInSinglePrecision) return std::nullopt;
     const double number = NumberOf(value);
-    // Beyond single precision's range is the codec's own refusal.
-    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
+    // Beyond single precision's range is the codec's own refusal; decimals
+    // are rounded as the wire rounds them (a value converted from the unit
+    // shown is seldom whole).
+    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max() ||
+        std::trunc(number) != number)
         return std::nullopt;
-    const auto wire = DecimalOnTheWire(codec, key, value);
-    const double carried = wire ? *wire : number;
-    if (WholePartSurvivesSingle(number) && WholePartSurvivesSingle(carried)) return std::nullopt;
-    std::array<char, 32> text{};
+    const float kept = static_cast<float>(number);
+    if (static_cast<double>(kept) == number) return std::nullopt;
+    std::array<char, 48> text{};
     const auto end =
-        std::to_chars(text.data(), text.data() + text.size(), static_cast<float>(carried),
-                      std::chars_format::fixed)
-            .ptr;
+        std::to_chars(text.data(), text.data() + text.size(), kept, std::chars_format::fixed).ptr;
     return "would be kept as " + std::string(text.data(), end) +
            ": the instrument keeps single precision, which holds whole numbers exactly only "
            "up to 16777216";

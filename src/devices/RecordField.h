@@ -122,9 +122,9 @@ std::optional<std::string> AllowedRefusal(const AllowedValues& allowed, const Fi
                                           std::string_view key, const FieldValue& value);
 
 // Why a value someone chose cannot be held as chosen: it is none of the
-// values `allowed` declares (null: no declaration), or its whole part would
-// not survive the instrument's single precision. None when it can. A value
-// the instrument already holds is not asked: it goes back as it is.
+// values `allowed` declares (null: no declaration), or it is a whole number
+// the instrument's single precision would keep as another. None when it can.
+// A value the instrument already holds is not asked: it goes back as it is.
 std::optional<std::string> ChosenValueRefusal(const AllowedValues* allowed,
                                               const FieldCodec& codec, std::string_view key,
                                               const FieldValue& value);
