@@ -52,11 +52,18 @@ void SimulatedLine::purge() {
     incoming_.dropDue(now);
 }
 
+// Byte i leaves at start + perByte * (i + 1): counted, not walked, so a
+// long write costs no more than a short one.
+std::size_t SimulatedLine::Outgoing::leftBy(Duration now) const {
+    if (now < start) return 0;
+    if (perByte.count() == 0) return bytes.size();
+    return std::min(bytes.size(), static_cast<std::size_t>((now - start) / perByte));
+}
+
 void SimulatedLine::dropOutgoing(Duration now) {
     for (const Outgoing& w : outgoing_) {
         // Bytes of a pseudo-terminal have not left until they are handed over.
-        std::size_t left = 0;
-        while (w.handOver.count() == 0 && left < w.bytes.size() && w.leftAt(left) <= now) ++left;
+        const std::size_t left = w.handOver.count() == 0 ? w.leftBy(now) : 0;
         if (left > 0) deliver(std::string_view(w.bytes).substr(0, left), w.leftAt(left - 1));
         lostOutput_ += w.bytes.size() - left;
     }
@@ -71,8 +78,7 @@ std::size_t SimulatedLine::outputPending() const {
     std::size_t pending = 0;
     for (const Outgoing& w : outgoing_) {
         if (w.handOver.count() > 0) return 0;
-        for (std::size_t i = 0; i < w.bytes.size(); ++i)
-            if (w.leftAt(i) > now) ++pending;
+        pending += w.bytes.size() - w.leftBy(now);
     }
     return pending;
 }
@@ -82,13 +88,16 @@ std::size_t SimulatedLine::write(const std::uint8_t* data, std::size_t len) {
     if (len == 0) return 0;
     const Duration now = clock_.now();
     deliverArrived(now);
-    Outgoing w{std::string(reinterpret_cast<const char*>(data), len),
-               std::max(now, transmitterFree_), charTime(), handOver_};
-    transmitterFree_ = w.leftAt(len - 1);
-    if (outgoing_.empty() && w.arrival() <= now) {
-        deliver(w.bytes, w.arrival());
+    const std::string_view bytes(reinterpret_cast<const char*>(data), len);
+    const Duration start = std::max(now, transmitterFree_);
+    const Duration perByte = charTime();
+    transmitterFree_ = start + perByte * static_cast<long>(len);  // when the last byte has left
+    const Duration arrival = transmitterFree_ + handOver_;
+    // Bytes that are there already are handed over without being kept.
+    if (outgoing_.empty() && arrival <= now) {
+        deliver(bytes, arrival);
     } else {
-        outgoing_.push_back(std::move(w));
+        outgoing_.push_back(Outgoing{std::string(bytes), start, perByte, handOver_});
     }
     return len;
 }
@@ -129,9 +138,7 @@ std::size_t SimulatedLine::readSome(std::uint8_t* buf, std::size_t max, Duration
         if (!outgoing_.empty()) wake = std::min(wake, outgoing_.front().arrival());
         clock_.sleep(wake - now);
     }
-    const std::string arrived = incoming_.takeDue(clock_.now(), max);
-    std::copy(arrived.begin(), arrived.end(), buf);
-    return arrived.size();
+    return incoming_.takeDue(clock_.now(), reinterpret_cast<char*>(buf), max);
 }
 
 std::unique_ptr<SerialLine> SimulatedLineOpener::open(int /*portNumber*/, int& err) {

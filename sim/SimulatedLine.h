@@ -65,6 +65,8 @@ private:
         Duration handOver;
         Duration leftAt(std::size_t i) const { return start + perByte * static_cast<long>(i + 1); }
         Duration arrival() const { return leftAt(bytes.size() - 1) + handOver; }
+        // How many of the bytes have left by `now`.
+        std::size_t leftBy(Duration now) const;
     };
 
     void send(std::string_view bytes, Duration delay) override;

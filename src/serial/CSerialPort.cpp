@@ -194,11 +194,16 @@ int CSerialPort::Read(char* buffer, std::size_t& length, int quietCount) {
 }
 
 int CSerialPort::Read(std::string& reply, std::size_t maxLength, int quietCount) {
-    std::string buffer(maxLength + 1, '\0');
+    // A read started from an event pumped inside this one gets room of its own.
+    std::string ownRoom;
+    const bool shared = !readRoomTaken_;
+    std::string& room = shared ? readRoom_ : ownRoom;
+    if (room.size() < maxLength + 1) room.resize(maxLength + 1);
+    readRoomTaken_ = true;
     std::size_t length = maxLength;
-    const int rc = Read(buffer.data(), length, quietCount);
-    buffer.resize(length);
-    reply = std::move(buffer);
+    const int rc = Read(room.data(), length, quietCount);
+    if (shared) readRoomTaken_ = false;
+    reply.assign(room.data(), length);
     return rc;
 }
 

@@ -137,4 +137,8 @@ private:
     ExchangeWatch exchangeWatch_;
     std::optional<int> exchangeResult_;
     std::function<void()> lineGone_;
+    // The room of the string reads, kept from one read to the next so that
+    // a read costs no allocation of its whole length; taken while one runs.
+    std::string readRoom_;
+    bool readRoomTaken_ = false;
 };
