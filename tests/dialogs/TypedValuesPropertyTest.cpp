@@ -111,9 +111,10 @@ TEST(TypedValues, SetSendsWhatIsTypedOrRefusesItAndSendsNothing) {
                         << where << "the instrument holds " << FieldValueText(after->Get(i));
                     // Rounding takes decimals only: a whole number the wire
                     // carries whole is held whole.
-                    if (std::fabs(NumberOf(*parsed)) >= 16777216.0)
+                    if (std::fabs(NumberOf(*parsed)) >= 16777216.0) {
                         EXPECT_TRUE(KeepsTheWholePart(*parsed, after->Get(i)))
                             << where << "the instrument holds " << FieldValueText(after->Get(i));
+                    }
                 }
             }
         }
