@@ -95,7 +95,8 @@ public:
     std::string_view FieldName(std::size_t field) const override { return Fields()[field].name; }
     bool IsSetting(std::size_t field) const override { return Fields()[field].IsSetting(); }
     bool HasAllowedValues(std::size_t field) const override {
-        return MayRefuseAChoice(Fields()[field].allowed, Fields()[field].codec);
+        const SettingsField setting = Fields()[field];
+        return MayRefuseAChoice(setting.allowed, setting.codec);
     }
 };
 
