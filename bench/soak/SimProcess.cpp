@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/syscall.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+extern char** environ;  // the environment the simulator inherits
 
 namespace soak {
 
@@ -21,22 +23,25 @@ bool SimProcess::Start(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    // Opened here, handed over in the child, closed here at once.
+    // Opened here, handed over in the child, closed here at once. Spawned
+    // rather than forked: a fork copies the page tables of this whole
+    // process, milliseconds of CPU the stall meter would count as the
+    // window's own.
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null < 0) return false;
     const int log = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // Only calls that are safe after fork in a threaded program.
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(log >= 0 ? log : null, 2);
-        ::syscall(SYS_close_range, 3u, ~0u, 0u);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    if (null >= 0) ::close(null);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, null, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, null, 1);
+    ::posix_spawn_file_actions_adddup2(&actions, log >= 0 ? log : null, 2);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(null);
     if (log >= 0) ::close(log);
-    if (pid < 0) return false;
+    if (failed != 0) return false;
     pid_ = pid;
     return true;
 }
