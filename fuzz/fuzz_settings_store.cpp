@@ -14,14 +14,32 @@
 
 namespace {
 
+// Every write syncs the store's file to its disk, which on a disk costs more
+// than everything else an input does (some 100 inputs a second on a busy
+// machine). A memory file system takes the same calls and syncs for nothing,
+// about thirty times as many a second; the temporary folder serves where
+// there is none.
+std::filesystem::path MemoryOrTemporaryFolder() {
+    const char* shared = "/dev/shm";
+    std::error_code error;
+    if (std::filesystem::is_directory(shared, error) && ::access(shared, W_OK | X_OK) == 0)
+        return shared;
+    return std::filesystem::temp_directory_path();
+}
+
+// This process's own folder, gone when the fuzzer exits.
+struct ScratchFolder {
+    std::filesystem::path path = MemoryOrTemporaryFolder() /
+                                 ("vantrel-fuzz-store-" + std::to_string(::getpid()));
+    ~ScratchFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+};
+
 const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() /
-                    ("vantrel-fuzz-store-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder;
+    static const ScratchFolder folder;
+    return folder.path;
 }
 
 }  // namespace
