@@ -24,9 +24,10 @@ bool SimProcess::Start(const std::vector<std::string>& arguments) {
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     // Opened here, handed over in the child, closed here at once. Spawned
-    // rather than forked: a fork copies the page tables of this whole
-    // process, milliseconds of CPU the stall meter would count as the
-    // window's own.
+    // rather than forked: a fork copies this process's page tables and
+    // leaves the window's backing store copy-on-write, so the next repaint
+    // faults on every page; the stall meter would count both as the
+    // window's own CPU.
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null < 0) return false;
     const int log = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
