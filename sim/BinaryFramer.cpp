@@ -9,13 +9,19 @@ void BinaryFramer::feed(std::string_view bytes, Duration now, std::vector<std::s
         pending_.clear();
     lastArrival_ = now;
     pending_.append(bytes);
-    while (!pending_.empty()) {
-        const Scan found = scan(pending_);
+    // Frames and skipped octets are dropped from the front once, at the end:
+    // erasing each one as it went made a burst of noise, skipped an octet at
+    // a time, cost the square of its length.
+    std::size_t taken = 0;
+    while (taken < pending_.size()) {
+        const std::string_view rest = std::string_view(pending_).substr(taken);
+        const Scan found = scan(rest);
         if (found.kind == Scan::NeedMore) break;
-        const std::size_t length = std::clamp<std::size_t>(found.length, 1, pending_.size());
-        if (found.kind == Scan::Frame) frames.push_back(pending_.substr(0, length));
-        pending_.erase(0, length);
+        const std::size_t length = std::clamp<std::size_t>(found.length, 1, rest.size());
+        if (found.kind == Scan::Frame) frames.emplace_back(rest.substr(0, length));
+        taken += length;
     }
+    pending_.erase(0, taken);
     if (pending_.size() > kMaxPending) pending_.clear();
 }
 
