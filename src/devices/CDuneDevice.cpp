@@ -66,12 +66,14 @@ CDuneDevice::CDuneDevice(const DriverContext& context) : context_(context) {
 void CDuneDevice::InitUnits() {
     auto table = [](std::span<const DuneUnitDef> units) {
         DuneUnitsTable rows;
+        rows.reserve(units.size());
         for (const DuneUnitDef& unit : units)
             rows.push_back({std::string(unit.name), unit.factor, unit.unitCode});
         return rows;
     };
     auto codes = [](std::span<const AllowedRow> rows) {
         std::vector<DuneCodeRow> list;
+        list.reserve(rows.size());
         for (const AllowedRow& row : rows)
             list.push_back({std::string(row.name), static_cast<std::uint8_t>(row.value)});
         return list;
