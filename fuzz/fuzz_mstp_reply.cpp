@@ -1,10 +1,10 @@
 // One MS/TP ReadProperty exchange over an arbitrary reply: the reply reader
 // on the raw octets, then the exchange as the readback makes it (the framed
 // read, its end by length or quiet, the CRC judgement) and what the readback
-// makes of its result. The first octet picks the property asked for and
-// whether the rest goes out as it is or wrapped into a good frame. The whole
-// readback, 67 such exchanges an input, has its own target; this one gives
-// the reader and a single exchange many more inputs a second.
+// makes of its result. The first octet picks the object and property asked
+// for and whether the rest goes out as it is or wrapped into a good frame.
+// The whole readback, up to 67 such exchanges an input, has its own target;
+// this one gives the reader and a single exchange many more inputs a second.
 #include <cstddef>
 #include <cstdint>
 #include <string>
