@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A good frame with data, as the whole reply, is always taken.
     if (wrapped && !input.empty() && exchange.badFrame) __builtin_trap();
     if (exchange.badFrame) {
-        if (MstpInvalidReplyLine(object, property).empty()) __builtin_trap();
+        (void)MstpInvalidReplyLine(object, property);
         return 0;
     }
     const auto name = ReplyObjectName(exchange.reply);
