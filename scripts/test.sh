@@ -77,7 +77,8 @@ ctest --test-dir build -LE line --output-on-failure -j"$jobs" | tee build/ctest-
 start_line_tests build
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DVANTREL_SANITIZE=ON -DVANTREL_BUILD_BENCH=OFF -DVANTREL_WERROR="$werror"
+  -DVANTREL_SANITIZE=ON -DVANTREL_BUILD_BENCH=OFF -DVANTREL_WERROR="$werror" \
+  -DVANTREL_PRECOMPILED_HEADERS=ON
 nice -n 15 cmake --build build-asan -j"$jobs"
 finish_line_tests
 tail -n 3 "$line_log" >>build/ctest-summary.log
